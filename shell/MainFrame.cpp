@@ -3,6 +3,7 @@
 // menu's tip item: MainFrameDrop.cpp.
 #include "MainFrame.h"
 
+#include "FrameRunDriver.h"
 #include "FrameStatus.h"
 #include "FrameToolWindows.h"
 #include "MainFrameBars.h"
@@ -64,6 +65,7 @@ CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
     SetAppTitle(QStringLiteral("Wavor"));
     CreateToolbars();
     m_status = std::make_unique<CFrameStatus>(*this);
+    m_runs = std::make_unique<CFrameRunDriver>(*this, globals);
     setStatusBar(m_status->Bar());
     DockToolbars();
     CreateMeterBarHost();

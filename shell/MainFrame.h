@@ -6,14 +6,14 @@
 // and offers document lookups to the rest of the program.
 //
 // Its status bar part (CFrameStatus, FrameStatus.h) is the program's status and progress
-// service, installed as IShellStatus when the frame is built; the frame serves the filter block
-// loop (IBlockLoopShell). Windows of other libraries reach it through MainFrameServices.
+// service, installed as IShellStatus when the frame is built; its run part (CFrameRunDriver,
+// FrameRunDriver.h) drives the filter runs. Windows of other libraries reach it through
+// MainFrameServices.
 // GUI thread only.
 #pragma once
 #include "MainFrameServices.h"
 
 #include "dialogs/library/LibraryCommandIds.h"
-#include "filters/framework/FilterBlockLoop.h"
 #include "platform/ui/UiMainFrame.h"
 
 #include <QMdiSubWindow>
@@ -27,6 +27,7 @@
 class COvGlobals;
 struct FilterCommand;
 class CMdiClient;
+class CFrameRunDriver;
 class CFrameStatus;
 class CFrameToolWindows;
 class CStatusBarWithProgress;
@@ -36,7 +37,7 @@ class QToolBar;
 class UiDocument;
 struct WindowPlacement;
 
-class CMainFrame : public UiMainFrame, public IBlockLoopShell {
+class CMainFrame : public UiMainFrame {
 public:
     static constexpr unsigned kPlayCursorTimerId = 1217;
     static constexpr unsigned kProgressTimerId = 1218;
@@ -84,24 +85,9 @@ public:
     // What the active window shows in the information panes (MainFrameServices::viewStatus).
     ActiveViewStatus ActiveStatus() const;
 
-    // IBlockLoopShell
-    void OpenProgressDialog(CWaveBuffer* source, uint32_t totalBytes) override;
-    void CloseProgressDialog() override;
-    bool StopLiveRecording() override;
-    // The filter block loop on this frame; the "UseStatusProgress" setting is copied into the
-    // request at every run.
-    int ProcessWithFilter(FilterRunRequest request);
-    // The filter run driver (MainFrameRunFilter.cpp): runs filter (type id filterType, the
-    // dialog's filter, dialog may be null) over the active audio window's selection into its
-    // destination (made when there is none), or as a preview; the document builds what the
-    // run works on (CWavorDoc::MakeRunRequest). kBySource takes mono or stereo from the
-    // source. 1 when the run succeeded, 0 otherwise.
-    int RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
-                  ChannelMode channelMode = ChannelMode::kBySource);
-    // Without an audio window: previews the tune library's selected track (the library's
-    // window active, preview only); 1 when it played.
-    int PreviewTuneLibraryTrack(int filterType, COvFilter* filter, IFilterDialogLink* dialog,
-                                bool preview, ChannelMode channelMode);
+    // The filter runs (FrameRunDriver.h): Run in a filter window reaches them; the block loop
+    // runs with them as its shell.
+    CFrameRunDriver& Runs() const { return *m_runs; }
 
     // Timer by id (Wm::kTimer reaches here).
     void OnTimer(unsigned timerId);
@@ -177,6 +163,7 @@ private:
 
     QPointer<QMdiSubWindow> m_pNextChild;
     std::unique_ptr<CFrameStatus> m_status;
+    std::unique_ptr<CFrameRunDriver> m_runs;
     QToolBar* m_wndFileBar = nullptr;
     QToolBar* m_wndFilterBar = nullptr;
     QToolBar* m_wndEffectsBar = nullptr;

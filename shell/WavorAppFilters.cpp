@@ -1,7 +1,9 @@
 // shell/WavorAppFilters.cpp — plugs the filter windows into the program: the Filter menu's hook
-// gets the dialog factory, and the dialogs' run service gets the main frame's run driver. The
-// dialogs library is built below the shell, so it learns of the frame only through these two.
+// gets the dialog factory, and the dialogs' run service gets the main frame's run driver
+// (CFrameRunDriver). The dialogs library is built below the shell, so it learns of the frame only
+// through these two.
 #include "FilterDialogServices.h"
+#include "FrameRunDriver.h"
 #include "MainFrame.h"
 #include "WavorApp.h"
 #include "dialogs/edit/EditDialogInstall.h"
@@ -19,7 +21,7 @@ void CWavorApp::InstallFilterWindows(CMainFrame& frame)
     QPointer<CMainFrame> target(&frame);
     SetFilterRunner([target](int type, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
                              ChannelMode channelMode) {
-        return target ? target->RunFilter(type, filter, dialog, preview, channelMode) : 0;
+        return target ? target->Runs().RunFilter(type, filter, dialog, preview, channelMode) : 0;
     });
 }
 

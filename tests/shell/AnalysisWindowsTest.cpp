@@ -14,6 +14,7 @@
 #include "dialogs/record/RecordDlg.h"
 #include "engine/WaveIO.h"
 #include "platform/controls/FreqPlot.h"
+#include "shell/FrameRunDriver.h"
 #include "shell/MainFrame.h"
 #include "shell/VuMeter.h"
 #include "shell/WavorCommandIds.h"
@@ -311,7 +312,7 @@ TEST_F(AnalysisLive, SpectrumFollowsAFilterRunLiveFromTheRecordWindow)
     watch.start(20);
     QTimer::singleShot(20000, recorder, [recorder] { recorder->StopButton()->click(); });
     CLiveHalfFilter filter(0, {});
-    EXPECT_EQ(Frame()->RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
+    EXPECT_EQ(Frame()->Runs().RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
     EXPECT_TRUE(peaked) << spectrum->Plot()->PeakPoint();
     EXPECT_GT(filter.Blocks(), 0);
     EXPECT_TRUE(transport.IsStopped());

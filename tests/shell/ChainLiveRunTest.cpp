@@ -10,6 +10,7 @@
 #include "engine/WaveIO.h"
 #include "filters/chain/FilterChain.h"
 #include "filters/framework/FilterBlockLoop.h"
+#include "shell/FrameRunDriver.h"
 #include "shell/MainFrame.h"
 #include "shell/WavorCommandIds.h"
 #include "tests/support/AlsaTestConfig.h"
@@ -71,7 +72,7 @@ TEST(ChainLiveRun, TheChainFiltersTheCapturedInputUntilTheRecordWindowStops)
     });
     watch.start(20);
     QTimer::singleShot(20000, recorder, [recorder] { recorder->StopButton()->click(); });
-    EXPECT_EQ(frame->RunFilter(kFilterTypeMultiFilter, nullptr, nullptr, false), 1);
+    EXPECT_EQ(frame->Runs().RunFilter(kFilterTypeMultiFilter, nullptr, nullptr, false), 1);
     watch.stop();
 
     EXPECT_EQ(g_bRunActive, 0);

@@ -1,6 +1,7 @@
 // tests/shell/MainFrameTest.cpp — the main frame: its toolbars and panes, the status panes per
 // state of the active view, closing during a run, placement and bar layout memory, the status
 // service, document lookups, dropped files and the help menu's tip item.
+#include "shell/FrameRunDriver.h"
 #include "shell/MainFrame.h"
 
 #include "shell/FrameStatus.h"
@@ -630,7 +631,7 @@ TEST(MainFrame, RunsTheFilterBlockLoop)
     COvGlobals globals;
     CMainFrame frame(globals);
     FilterRunRequest request;  // neither source nor filter: refused before anything starts
-    EXPECT_NE(frame.ProcessWithFilter(request), kRunOk);
+    EXPECT_NE(frame.Runs().ProcessWithFilter(request), kRunOk);
     EXPECT_EQ(g_bRunActive, 0);
     EXPECT_FALSE(frame.Status().IsProgressActive());
 }

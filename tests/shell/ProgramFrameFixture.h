@@ -11,6 +11,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
+#include "shell/FrameRunDriver.h"
 #include "shell/MainFrame.h"
 #include "shell/OvGlobals.h"
 #include "tests/support/TestEnvironment.h"

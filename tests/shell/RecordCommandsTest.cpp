@@ -4,6 +4,7 @@
 // the timer's file and open it, Save refuses a file open as a document, and a filter's Run with
 // the window in feed-through filters the input live, whatever audio window is active, while the
 // window records or only monitors, and until a Stop or a take that cannot be written.
+#include "shell/FrameRunDriver.h"
 #include "shell/MainFrame.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
@@ -175,7 +176,7 @@ void ExpectNoLiveRunWithoutCapture(CMainFrame* frame)
     stop.setSingleShot(true);
     QObject::connect(&stop, &QTimer::timeout, [] { g_bAbort = 1; });
     stop.start(5000);
-    EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &idle, nullptr, false), 0);
+    EXPECT_EQ(frame->Runs().RunFilter(CLiveHalfFilter::kTypeId, &idle, nullptr, false), 0);
     EXPECT_EQ(idle.Blocks(), 0);
     EXPECT_EQ(g_bRunActive, 0);
 }
@@ -232,7 +233,7 @@ TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
             stateAtStop = transport.GetState();
             window->StopButton()->click();
         });
-        EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
+        EXPECT_EQ(frame->Runs().RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
 
         EXPECT_EQ(stateAtStop, c.state);
         EXPECT_EQ(g_bRunActive, 0);
@@ -293,7 +294,7 @@ TEST_F(RecordCommands, ALiveRunEndsWhenItsTakeCannotBeWritten)
         window->RecordToFile(QString());
         ASSERT_EQ(transport.GetState(), CWaveIO::State::PlayingWhileRecording);
         limit.start(20000);
-        EXPECT_EQ(frame->RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
+        EXPECT_EQ(frame->Runs().RunFilter(CLiveHalfFilter::kTypeId, &filter, nullptr, false), 1);
     }
     EXPECT_FALSE(timedOut) << "the run waited for input after the capture had stopped";
     EXPECT_EQ(TestMessages().Texts(),

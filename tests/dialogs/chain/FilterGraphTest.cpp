@@ -148,7 +148,7 @@ TEST(FilterGraph, RunsOverTheActiveDocumentThroughTheRunDriver)
     ProgramFrame program;
     SetFilterRunner(
         [&](int type, COvFilter* f, IFilterDialogLink* d, bool preview, ChannelMode mode) {
-            return program.frame->RunFilter(type, f, d, preview, mode);
+            return program.frame->Runs().RunFilter(type, f, d, preview, mode);
         });
     const QString path = TestFolder() + "/music.wav";
     std::vector<std::vector<double>> data;

@@ -522,7 +522,7 @@ TEST(ChangeSpeedWindow, WarnsOnlyWhenTheRunChangedTheDestinationsLength)
         TenSecondSelection program;
         SetFilterRunner(
             [&](int type, COvFilter* f, IFilterDialogLink* d, bool preview, ChannelMode mode) {
-                return program.frame->RunFilter(type, f, d, preview, mode);
+                return program.frame->Runs().RunFilter(type, f, d, preview, mode);
             });
         auto* doc = GetActiveWaveView()->GetDocument();
         ASSERT_TRUE(doc->IsSyncMode());

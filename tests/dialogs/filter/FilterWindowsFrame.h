@@ -13,7 +13,7 @@
 struct FilterWindowsFrame : ProgramFrame {
     FilterRunner previousRunner = SetFilterRunner(
         [this](int type, COvFilter* f, IFilterDialogLink* d, bool preview, ChannelMode mode) {
-            return frame->RunFilter(type, f, d, preview, mode);
+            return frame->Runs().RunFilter(type, f, d, preview, mode);
         });
     CreateFilterDialogFn previousFactory = SetCreateFilterDialog(&CreateFilterDialog);
 

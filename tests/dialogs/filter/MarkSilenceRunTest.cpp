@@ -57,7 +57,7 @@ struct Program : ProgramFrame {
     {
         SetFilterRunner(
             [this](int type, COvFilter* f, IFilterDialogLink* d, bool preview, ChannelMode mode) {
-                return frame->RunFilter(type, f, d, preview, mode);
+                return frame->Runs().RunFilter(type, f, d, preview, mode);
             });
         InstallMarkSilenceDialog();
     }

@@ -1,4 +1,4 @@
-// shell/MainFrameRunFilter.cpp — the filter run driver: the active audio window's document says
+// shell/FrameRunDriverFilter.cpp — the filter run driver: the active audio window's document says
 // what a run works on (its source, range, channel mode: CWavorDoc::MakeRunRequest); the driver
 // decides where it goes (the document's destination, a temp wave made for it, or nothing for a
 // preview or an analysis run) and brings the document up to date afterwards. The block loop
@@ -9,9 +9,9 @@
 // for the filters that change the length). A run that changes the channel count cannot be an
 // edit; its result opens as a new document named after the recording.
 #include "FilteringStatus.h"
+#include "FrameRunDriver.h"
 #include "FrameStatus.h"
 #include "MainFrame.h"
-#include "MainFrameRunLive.h"
 #include "RunSettings.h"
 
 #include "document/WavorDoc.h"
@@ -159,8 +159,8 @@ int FinishSingleFileRun(CWavorView& view, CWavorDoc& doc, int type, const COvFil
 
 }  // namespace
 
-int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog,
-                          bool preview, ChannelMode channelMode)
+int CFrameRunDriver::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog,
+                               bool preview, ChannelMode channelMode)
 {
     CWaveIO& transport = CWaveIO::Transport();
     if (transport.IsPlayingOrRecording()) {  // Run during playback only stops
@@ -170,7 +170,7 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     }
     // Feed-through: the input being captured is the source, whatever window is active.
     if (transport.GetLiveMode() != 0)
-        return RunLiveFilter(*this, filterType, filter, dialog, preview, channelMode);
+        return RunLiveFilter(filterType, filter, dialog, preview, channelMode);
     CWavorView* view = GetActiveWaveView();
     CWavorDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
     if (doc == nullptr)
@@ -184,9 +184,9 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     DocRunRequest run = doc->MakeRunRequest(channelMode, chain);
     const bool writes = !preview && !IsAnalysis(filterType);
     WaitCursorGuard wait;
-    const FilteringStatus status(*this);
+    const FilteringStatus status(m_frame);
     bool created = false;
-    if (writes && !MakeRunDestination(*this, *view, *doc, run, created)) return 0;
+    if (writes && !MakeRunDestination(m_frame, *view, *doc, run, created)) return 0;
     ApplyRunSettings(run.channelMode, run.selective, run.start, run.end);
     // A single-file run marks the document once its edit is added.
     if (writes && !run.singleFile) doc->SetModifiedFlag(true);
@@ -205,18 +205,18 @@ int CMainFrame::RunFilter(int filterType, COvFilter* filter, IFilterDialogLink* 
     }
     if (!writes) return 1;
     if (run.singleFile) return FinishSingleFileRun(*view, *doc, filterType, filter, run);
-    m_status->SetStatusTextId(kStringBuildingPeaks);
+    m_frame.Status().SetStatusTextId(kStringBuildingPeaks);
     doc->Dest().Close();  // the pane reads the new file from its next refresh
     doc->UpdateAllViews(nullptr);
     view->update();
     return 1;
 }
 
-int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
-                                        IFilterDialogLink* dialog, bool preview,
-                                        ChannelMode channelMode)
+int CFrameRunDriver::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
+                                             IFilterDialogLink* dialog, bool preview,
+                                             ChannelMode channelMode)
 {
-    const auto* library = dynamic_cast<const ITuneLibrarySelection*>(FindTuneLibraryDoc());
+    const auto* library = dynamic_cast<const ITuneLibrarySelection*>(m_frame.FindTuneLibraryDoc());
     if (library == nullptr || !preview) return 0;
     const QString track = library->GetSelectedTrackPath();
     if (track.isEmpty()) return 0;
@@ -224,7 +224,7 @@ int CMainFrame::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
     if (source.OpenForRead(track, true) != 0) return 0;
     source.Close();  // the format is known; the loop reopens it
     WaitCursorGuard wait;
-    const FilteringStatus status(*this);
+    const FilteringStatus status(m_frame);
     IFilterChainRun* chain = RunChainFor(filterType);
     // The whole track.
     ApplyRunSettings(ResolveRunChannelMode(chain, channelMode, source.GetChannels()), false, 0, 0);

@@ -1,14 +1,12 @@
-// shell/MainFrameRunLive.cpp — the run driver's live branch: with the record window in
+// shell/FrameRunDriverLive.cpp — the run driver's live branch: with the record window in
 // feed-through, a filter's Run takes the input being captured as its source. The block loop
 // waits for each captured block, the filtered blocks play at once, and while the output switch
 // is on they are also appended to the transport's output log. The run lasts until a stop
 // request: the record window's Stop, the filter's Stop, a second Run, or the capture stopping
 // by itself because its take cannot be written. The multi-filter runs live as any filter does:
 // its open window's chain processes each captured block.
-#include "MainFrameRunLive.h"
-
 #include "FilteringStatus.h"
-#include "MainFrame.h"
+#include "FrameRunDriver.h"
 #include "RunSettings.h"
 
 #include "engine/WaveBuffer.h"
@@ -39,8 +37,8 @@ bool LiveInputRunning(const CWaveIO& transport)
 
 }  // namespace
 
-int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterDialogLink* dialog,
-                  bool preview, ChannelMode channelMode)
+int CFrameRunDriver::RunLiveFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog,
+                                   bool preview, ChannelMode channelMode)
 {
     CWaveIO& transport = CWaveIO::Transport();
     // Only a running capture fills the live input; without one the run would wait for blocks
@@ -48,7 +46,7 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
     if (!LiveInputRunning(transport)) return 0;
     CWaveBuffer* input = transport.Takes().GetRecordBuffer();
     WaitCursorGuard wait;
-    const FilteringStatus status(frame);
+    const FilteringStatus status(m_frame);
     IFilterChainRun* chain = filterType == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
     ApplyRunSettings(ResolveRunChannelMode(chain, channelMode, input->GetChannels()), false, 0,
                      kLiveRangeSeconds * input->GetWaveFormat().nAvgBytesPerSec);
@@ -61,5 +59,5 @@ int RunLiveFilter(CMainFrame& frame, int filterType, COvFilter* filter, IFilterD
     request.filter = filter;
     request.dialog = dialog;
     request.chain = chain;
-    return frame.ProcessWithFilter(request) == kRunOk ? 1 : 0;
+    return ProcessWithFilter(request) == kRunOk ? 1 : 0;
 }

@@ -1,8 +1,9 @@
-// tests/shell/MainFrameRunFilterTest.cpp — the filter run driver on real documents and generated
+// tests/shell/FrameRunDriverTest.cpp — the filter run driver on real documents and generated
 // WAVs: where the output goes (the document's destination, a temp wave made for the run, nothing
 // for a preview), the question before writing a selection into a fresh destination, and the
 // clean-up after a failed run.
 #include "document/DocumentCommandIds.h"
+#include "shell/FrameRunDriver.h"
 #include "shell/MainFrame.h"
 #include "shell/OvGlobals.h"
 #include "shell/StatusBarWithProgress.h"
@@ -159,7 +160,8 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
         TestMessages().Answer(c.answers);
 
         CHalfProbeFilter filter(c.failBegin);
-        const int result = program.frame->RunFilter(99, &filter, nullptr, false, c.channelMode);
+        const int result =
+            program.frame->Runs().RunFilter(99, &filter, nullptr, false, c.channelMode);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(program.frame->StatusBar()->PaneText(0), "Ready") << "whatever the outcome";
         EXPECT_EQ(program.View()->GetDestFileName(), doc->GetDestFileName());
@@ -262,7 +264,7 @@ TEST(RunFilter, AnEditDuringTheRunIsRefusedAndTheRunCompletes)
             Qt::QueuedConnection);
     };
     TestMessages().Clear();
-    EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, false), 1);
+    EXPECT_EQ(program.frame->Runs().RunFilter(99, &filter, nullptr, false), 1);
     EXPECT_TRUE(cutTried);
     EXPECT_EQ(ReadFileBytes(path), original) << "the recording was not cut";
     EXPECT_EQ(doc->Undo().GetCount(), 0);
@@ -282,7 +284,7 @@ TEST(RunFilter, SpectrogramModeRefusesWithMessage352)
     ASSERT_NE(doc, nullptr);
     program.View()->SetSpectrogramMode(true);
     CHalfProbeFilter filter;
-    EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, false), 0);
+    EXPECT_EQ(program.frame->Runs().RunFilter(99, &filter, nullptr, false), 0);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith("Cannot run a filter in spectrograpm mode."));
     EXPECT_TRUE(doc->GetDestFileName().isEmpty());
@@ -292,7 +294,7 @@ TEST(RunFilter, NoAudioWindowRunsNothing)
 {
     RunProgram program;
     CHalfProbeFilter filter;
-    EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, false), 0);
+    EXPECT_EQ(program.frame->Runs().RunFilter(99, &filter, nullptr, false), 0);
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
@@ -341,7 +343,7 @@ PreviewRun RunPreview(RunProgram& program, const QString& name)
     program.View()->pane.selStart = kPreviewStart;
     program.View()->pane.selEnd = kPreviewEnd;
     CHalfProbeFilter filter;
-    run.result = program.frame->RunFilter(99, &filter, nullptr, true);
+    run.result = program.frame->Runs().RunFilter(99, &filter, nullptr, true);
     return run;
 }
 
@@ -462,7 +464,7 @@ TEST(RunFilter, PreviewWithTheTuneLibraryActivePlaysItsSelectedTrack)
         device.played.clear();
         library->selected = c.selected;
         CHalfProbeFilter filter;
-        EXPECT_EQ(program.frame->RunFilter(99, &filter, nullptr, c.preview), c.result);
+        EXPECT_EQ(program.frame->Runs().RunFilter(99, &filter, nullptr, c.preview), c.result);
         ASSERT_EQ(device.played.size(), c.played);
         for (size_t i = 0; i < c.played; i += 7)
             ASSERT_EQ(device.played[i], in.samples[i] * 128) << i;

@@ -1,0 +1,43 @@
+// shell/FrameRunDriver.cpp — the filter block loop run on the main frame, and the frame's side of
+// it (the run's progress window, the live run's end).
+#include "FrameRunDriver.h"
+
+#include "MainFrame.h"
+
+#include "OvGlobals.h"
+
+#include "filters/widgets/Progress2Dlg.h"
+#include "filters/widgets/ProgressDlg.h"
+
+CFrameRunDriver::CFrameRunDriver(CMainFrame& frame, const COvGlobals& globals)
+    : m_frame(frame), m_globals(globals)
+{
+}
+
+int CFrameRunDriver::ProcessWithFilter(FilterRunRequest request)
+{
+    request.useStatusProgress = m_globals.m_bUseStatusProgress;
+    CFilterBlockLoop loop(this);
+    return loop.ProcessWithFilter(request);
+}
+
+void CFrameRunDriver::OpenProgressDialog(CWaveBuffer* source, uint32_t totalBytes)
+{
+    CloseProgressDialog();
+    auto* dialog = new CProgressDlg(&m_frame);
+    dialog->m_pSource = source;
+    dialog->m_nTotalBytes = totalBytes;
+    g_pProgressDlg = dialog;
+    dialog->Create();
+}
+
+void CFrameRunDriver::CloseProgressDialog()
+{
+    if (g_pProgressDlg) g_pProgressDlg->DestroyWindow();
+}
+
+bool CFrameRunDriver::StopLiveRecording()
+{
+    const MainFrameServices& hooks = m_frame.Hooks();
+    return hooks.stopLiveRecording && hooks.stopLiveRecording();
+}
