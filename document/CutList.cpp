@@ -44,11 +44,6 @@ CCutList::~CCutList()
     CloseSourceFiles();
 }
 
-QString CCutList::MakeSessionFileName(const QString& wavePath)
-{
-    return CWaveUtils::SessionFileNameFor(wavePath);
-}
-
 QString CCutList::FormatTime(uint32_t position) const
 {
     const double perSecond =
@@ -75,7 +70,7 @@ int CCutList::Open(const QString& path, const WAVEFORMATEX& format, uint32_t dat
     m_currentIndex = -1;
     m_open = false;
     m_readOnly = readOnly;
-    m_sessionPath = MakeSessionFileName(path);
+    m_sessionPath = CWaveUtils::SessionFileNameFor(path);
     m_originalPath = path;
     m_format = format;
     Resume resume = Resume::NewSession;

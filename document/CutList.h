@@ -32,8 +32,6 @@ public:
     CCutList(const CCutList&) = delete;
     CCutList& operator=(const CCutList&) = delete;
 
-    // The session file of a wave: its path less the file name's last extension, plus ".ses".
-    static QString MakeSessionFileName(const QString& wavePath);
     // "MM:SS.ffff" or "HH:MM:SS.ffff" of a stream position.
     QString FormatTime(uint32_t position) const;
 
@@ -97,21 +95,6 @@ public:
     // Reads the session file at `sessionPath` into this list, read-only (nothing it names is
     // touched): a look at another session. False when it is missing or does not read as one.
     bool ReadSessionFile(const QString& sessionPath);
-    // At start, with the work files a killed process left (RemoveLeftoverWorkFiles): in their
-    // folders, a recording whose session reads its "_sesTmp" backup while nothing has the
-    // recording's name (a render onto it was cut short) gets that name back as a second name
-    // of the backup; when that cannot be done the user is told where the recording is.
-    // Returns the names given back.
-    static QStringList PutBackSetAsideRecordings(const QStringList& leftovers);
-    // The files the history of the session file at `sessionPath` names (the recording or its
-    // backup, the edits' waves); empty when it is missing or does not read as a session.
-    static QStringList FilesOfSessionFile(const QString& sessionPath);
-    // The "_sesTmp" backup of the session file at `sessionPath` when the recording was saved
-    // over from that session (its name holds a regular file other than the backup: the render
-    // took its place whole) and the backup, beside it, is now kept only for the session, so
-    // that its edits can be undone; empty otherwise. `recording` receives the recording's path.
-    static QString BackupSavedOver(const QString& sessionPath, QString& recording);
-
     const std::vector<CQueEdit>& History() const { return m_history; }
     const std::vector<CQueEdit>& Segments() const { return m_segments; }
     QString GetSessionPath() const { return m_sessionPath; }

@@ -1,7 +1,6 @@
 // document/CutListSession.cpp — the cut list's session file: writing it after every change of
 // the history (a new file beside the old one, renamed over it), reading it back, checking that
-// the files it names are still there, recovering a session whose files are missing, and giving
-// a recording set aside by a render that was cut short its name back.
+// the files it names are still there and recovering a session whose files are missing.
 #include "CutList.h"
 
 #include "CutListPaths.h"
@@ -15,16 +14,10 @@
 #include "platform/messages/StringTable.h"
 #include "platform/riff/RegularFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -145,37 +138,6 @@ bool CCutList::ReadSessionFile(const QString& sessionPath)
            DecodeSession(file.read(kSessionMaxFileBytes));
 }
 
-QStringList CCutList::FilesOfSessionFile(const QString& sessionPath)
-{
-    CCutList session;
-    if (!session.ReadSessionFile(sessionPath)) return {};
-    QStringList files;
-    for (const CQueEdit& e : session.m_history)
-        if (!e.file.isEmpty()) files << e.file;
-    return files;
-}
-
-QString CCutList::BackupSavedOver(const QString& sessionPath, QString& recording)
-{
-    CCutList session;
-    if (!session.ReadSessionFile(sessionPath)) return {};
-    const QString original = session.m_originalPath;
-    const QString backup = session.m_history.front().file;
-    struct stat kept {
-    }, named{};
-    const bool both = ::lstat(QFile::encodeName(backup).constData(), &kept) == 0 &&
-                      S_ISREG(kept.st_mode) && !original.isEmpty() &&
-                      ::lstat(QFile::encodeName(original).constData(), &named) == 0 &&
-                      S_ISREG(named.st_mode);
-    if (!both || (kept.st_dev == named.st_dev && kept.st_ino == named.st_ino) ||
-        !backup.contains(QLatin1String("_sesTmp")) ||
-        !CutListSameFile(MakeSessionFileName(original), sessionPath) ||
-        !CutListInFolder(backup, QFileInfo(sessionPath).absolutePath()))
-        return {};
-    recording = original;
-    return backup;
-}
-
 bool CCutList::LoadSession()
 {
     if (m_sessionPath.isEmpty()) return false;
@@ -220,42 +182,4 @@ bool CCutList::TruncateSession()
     m_history.erase(bad, m_history.end());  // their files stay on disk
     SaveSession();
     return true;
-}
-
-QStringList CCutList::PutBackSetAsideRecordings(const QStringList& leftovers)
-{
-    QSet<QString> folders;
-    for (const QString& file : leftovers) folders.insert(QFileInfo(file).absolutePath());
-    QStringList restored;
-    for (const QString& folder : folders) {
-        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.ses")}, QDir::Files)) {
-            CCutList session;
-            session.m_readOnly = true;
-            const QString path = folder + QLatin1Char('/') + name;
-            QFile file;
-            if (!riff::OpenRegularFile(file, path, kSessionMaxFileBytes) ||
-                !session.DecodeSession(file.read(kSessionMaxFileBytes)))
-                continue;
-            const QString original = session.m_originalPath;
-            const QString backup = session.m_history.front().file;
-            struct stat st {};
-            const bool nameFree = !original.isEmpty() &&
-                                  ::lstat(QFile::encodeName(original).constData(), &st) != 0 &&
-                                  errno == ENOENT;
-            const bool backupThere =
-                ::lstat(QFile::encodeName(backup).constData(), &st) == 0 && S_ISREG(st.st_mode);
-            if (!nameFree || !backupThere || !backup.contains(QLatin1String("_sesTmp")) ||
-                !CutListSameFile(MakeSessionFileName(original), path) ||
-                !CutListInFolder(backup, folder))
-                continue;
-            if (::link(QFile::encodeName(backup).constData(),
-                       QFile::encodeName(original).constData()) == 0) {
-                restored << original;
-                continue;
-            }
-            ShowMessage(LoadStringId(kStringOriginalRenamed).arg(backup),
-                        Msg::Ok | Msg::IconWarning);
-        }
-    }
-    return restored;
 }

@@ -2,7 +2,7 @@
 // ended by a NUL byte (a path may hold a newline), rewritten whole through a work file.
 #include "KeptSessions.h"
 
-#include "CutList.h"
+#include "SessionFiles.h"
 
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
@@ -76,7 +76,7 @@ QStringList FilesOfJournalledSessions()
     QList<QByteArray> kept;
     QStringList files;
     for (const QByteArray& entry : sessions) {
-        const QStringList named = CCutList::FilesOfSessionFile(QFile::decodeName(entry));
+        const QStringList named = FilesOfSessionFile(QFile::decodeName(entry));
         if (named.isEmpty()) continue;
         kept << entry;
         files << named;
@@ -93,7 +93,7 @@ QStringList TellBackupsOfSavedRecordings()
     for (const QByteArray& entry : ReadJournal()) {
         QString recording;
         const QString session = QFile::decodeName(entry);
-        const QString backup = CCutList::BackupSavedOver(session, recording);
+        const QString backup = BackupSavedOver(session, recording);
         if (backup.isEmpty()) continue;
         const QByteArray key = QFile::encodeName(backup);
         stillThere << key;

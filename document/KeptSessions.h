@@ -17,7 +17,7 @@ void JournalSession(const QString& sessionPath);
 QStringList FilesOfJournalledSessions();
 
 // Tells the user, once for each, of the "_sesTmp" backups that journalled sessions keep beside
-// a recording that was saved over from them (CCutList::BackupSavedOver): a program killed
+// a recording that was saved over from them (BackupSavedOver, SessionFiles.h): a program killed
 // after the save, or a session kept on closing, leaves the recording's earlier state there,
 // which nothing else would mention. Nothing is deleted: the backup may be the only copy of that
 // audio. Returns the backups told.

@@ -17,8 +17,8 @@
 #include "WavorCommandIds.h"
 #include "dialogs/edit/WaveFileDialogServices.h"
 #include "document/ClipboardWave.h"
-#include "document/CutList.h"
 #include "document/KeptSessions.h"
+#include "document/SessionFiles.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
@@ -129,7 +129,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     LoadSettings();
     // Work copies and partial files that a killed instance left beside the user's files, and a
     // recording whose render it cut short under its name again.
-    CCutList::PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());
+    PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());
     RemoveLeftoverTempFiles();
     m_documentShell = std::make_unique<CAppDocumentServices>(*this);
     SetDocumentServices(m_documentShell.get());

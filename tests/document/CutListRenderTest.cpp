@@ -4,6 +4,7 @@
 #include "CutListFixture.h"
 
 #include "document/CutListPaths.h"
+#include "document/SessionFiles.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveFile.h"
 #include "engine/WorkFiles.h"
@@ -400,7 +401,7 @@ TEST_F(CutListRender, AKillAsTheRenderTakesTheRecordingsNameLeavesTheRecording)
 {
     ASSERT_TRUE(KilledRenamingOnto(QFileInfo(m_recording).canonicalFilePath(),
                                    [&] { m_list.RenderToFile(m_recording); }));
-    CCutList::PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());  // the next start
+    PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());  // the next start
     EXPECT_EQ(DataBytes(m_recording), m_original);
     EXPECT_TRUE(WorkFilesIn(TestFolder()).isEmpty())
         << WorkFilesIn(TestFolder()).join(", ").toStdString();
@@ -425,12 +426,12 @@ TEST_F(CutListRender, TheNextStartGivesASetAsideRecordingItsNameBack)
     WriteFileBytes(Path(QString(".take.wav.wavor-work-%1-1.wav").arg(ended)),
                    "RIFF");  // the render
 
-    const QStringList restored = CCutList::PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());
+    const QStringList restored = PutBackSetAsideRecordings(RemoveLeftoverWorkFiles());
     ASSERT_EQ(restored.size(), 1);
     EXPECT_EQ(QFileInfo(restored[0]).canonicalFilePath(),
               QFileInfo(m_recording).canonicalFilePath());
     EXPECT_EQ(DataBytes(m_recording), m_original);
-    EXPECT_TRUE(CCutList::PutBackSetAsideRecordings({Path("any")}).isEmpty()) << "a second start";
+    EXPECT_TRUE(PutBackSetAsideRecordings({Path("any")}).isEmpty()) << "a second start";
     CCutList again;
     ASSERT_EQ(again.Open(m_recording, kRenderFormat.Wave(), 8000, false), 0);
     EXPECT_EQ(ReadStream(again), m_expected);

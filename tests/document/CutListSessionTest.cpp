@@ -1,6 +1,7 @@
 // tests/document/CutListSessionTest.cpp — the session file: its bytes, its name, damaged files
 // refused, foreign sessions left alone, and the recovery question.
 #include "CutListFixture.h"
+#include "engine/WaveUtils.h"
 #include "tests/support/MessageRecorder.h"
 
 #include <QFile>
@@ -55,7 +56,7 @@ TEST_F(CutListSession, SessionNamesFollowTheCompanionRule)
     };
     // clang-format on
     for (const auto& c : cases)
-        EXPECT_EQ(CCutList::MakeSessionFileName(c.wave), c.session) << c.wave;
+        EXPECT_EQ(CWaveUtils::SessionFileNameFor(c.wave), c.session) << c.wave;
 }
 
 TEST_F(CutListSession, AnOpenEntryIsStoredByteForByte)
