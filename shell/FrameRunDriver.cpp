@@ -21,6 +21,21 @@ int CFrameRunDriver::ProcessWithFilter(FilterRunRequest request)
     return loop.ProcessWithFilter(request);
 }
 
+bool CFrameRunDriver::RunOver(CWaveBuffer* source, const QString& destination, bool preview,
+                              int filterType, COvFilter* filter, IFilterDialogLink* dialog,
+                              IFilterChainRun* chain)
+{
+    FilterRunRequest request;
+    request.source = source;
+    request.destination = destination;
+    request.preview = preview;
+    request.filterType = filterType;
+    request.filter = filter;
+    request.dialog = dialog;
+    request.chain = chain;
+    return ProcessWithFilter(request) == kRunOk;
+}
+
 void CFrameRunDriver::OpenProgressDialog(CWaveBuffer* source, uint32_t totalBytes)
 {
     CloseProgressDialog();

@@ -46,6 +46,11 @@ private:
     int RunLiveFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
                       ChannelMode channelMode);
 
+    // The block loop's run of filter over source into destination (empty: nothing written) on
+    // this frame; true when it succeeded.
+    bool RunOver(CWaveBuffer* source, const QString& destination, bool preview, int filterType,
+                 COvFilter* filter, IFilterDialogLink* dialog, IFilterChainRun* chain);
+
     CMainFrame& m_frame;
     const COvGlobals& m_globals;
 };

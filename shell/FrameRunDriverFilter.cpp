@@ -191,15 +191,8 @@ int CFrameRunDriver::RunFilter(int filterType, COvFilter* filter, IFilterDialogL
     // A single-file run marks the document once its edit is added.
     if (writes && !run.singleFile) doc->SetModifiedFlag(true);
 
-    FilterRunRequest request;
-    request.source = run.source;
-    if (writes) request.destination = run.destination;
-    request.preview = preview;
-    request.filterType = filterType;
-    request.filter = filter;
-    request.dialog = dialog;
-    request.chain = chain;
-    if (ProcessWithFilter(request) != kRunOk) {
+    const QString destination = writes ? run.destination : QString();
+    if (!RunOver(run.source, destination, preview, filterType, filter, dialog, chain)) {
         if (created) DropRunDestination(*view, *doc, run);
         return 0;
     }
@@ -228,12 +221,5 @@ int CFrameRunDriver::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
     IFilterChainRun* chain = RunChainFor(filterType);
     // The whole track.
     ApplyRunSettings(ResolveRunChannelMode(chain, channelMode, source.GetChannels()), false, 0, 0);
-    FilterRunRequest request;
-    request.source = &source;
-    request.preview = true;
-    request.filterType = filterType;
-    request.filter = filter;
-    request.dialog = dialog;
-    request.chain = chain;
-    return ProcessWithFilter(request) == kRunOk ? 1 : 0;
+    return RunOver(&source, QString(), true, filterType, filter, dialog, chain) ? 1 : 0;
 }

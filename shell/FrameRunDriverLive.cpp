@@ -51,13 +51,7 @@ int CFrameRunDriver::RunLiveFilter(int filterType, COvFilter* filter, IFilterDia
     ApplyRunSettings(ResolveRunChannelMode(chain, channelMode, input->GetChannels()), false, 0,
                      kLiveRangeSeconds * input->GetWaveFormat().nAvgBytesPerSec);
 
-    FilterRunRequest request;
-    request.source = input;
-    request.destination = transport.Takes().GetOutputFileName();  // empty: played only
-    request.preview = preview;
-    request.filterType = filterType;
-    request.filter = filter;
-    request.dialog = dialog;
-    request.chain = chain;
-    return ProcessWithFilter(request) == kRunOk ? 1 : 0;
+    // An empty output file name: played only.
+    const QString output = transport.Takes().GetOutputFileName();
+    return RunOver(input, output, preview, filterType, filter, dialog, chain) ? 1 : 0;
 }
