@@ -17,17 +17,10 @@
 #include <cstdint>
 
 class COvGlobals;
-struct OvBurnSettings;
-struct OvColorSettings;
-struct OvEncoderSettings;
-struct OvPrintSettings;
-struct OvRipSettings;
-struct OvSpectrogramSettings;
 
 // A field of COvGlobals that is read everywhere and written only by COvGlobals. It reads as a
 // const T (it converts to const T&; `->` and get() reach the value's members); its assignments
-// and copies are private to COvGlobals (and to its parts, which hold fields and no code, so that
-// COvGlobals copies whole), so a write from outside does not compile. Where a template deduces
+// and copies are private to COvGlobals, so a write from outside does not compile. Where a template deduces
 // the type from the field (std::array's ==, a lambda's return), read get().
 template <typename T>
 class ReadOnlyField {
@@ -39,12 +32,6 @@ public:
 
 private:
     friend class COvGlobals;
-    friend struct OvBurnSettings;
-    friend struct OvColorSettings;
-    friend struct OvEncoderSettings;
-    friend struct OvPrintSettings;
-    friend struct OvRipSettings;
-    friend struct OvSpectrogramSettings;
     ReadOnlyField(const ReadOnlyField&) = default;
     ReadOnlyField& operator=(const ReadOnlyField&) = default;
     ReadOnlyField& operator=(const T& value)
@@ -61,9 +48,8 @@ private:
 // entry that Set can write (its field holds a T).
 class SettingRef {
 public:
-    // `Part` is COvGlobals or one of its parts (a field of a part is a field of COvGlobals).
-    template <typename T, typename Part>
-    consteval SettingRef(ReadOnlyField<T> Part::*field);
+    template <typename T>
+    consteval SettingRef(ReadOnlyField<T> COvGlobals::*field);
     std::size_t Index() const { return m_index; }
 
 protected:
@@ -80,79 +66,7 @@ public:
     consteval SettingField(ReadOnlyField<T> COvGlobals::*field);
 };
 
-// The stored settings of one subsystem each, parts of COvGlobals (its public bases): they read as
-// its own (`globals.m_nBurnSpeed`, `&COvGlobals::m_nBurnSpeed`), only COvGlobals writes them, and
-// each has its entry in shell/OvGlobalsTable.h, as its other stored settings.
-
-// The spectrogram view.
-struct OvSpectrogramSettings {
-    ReadOnlyField<int> m_nSpectroLinear;      // 0 linear, 1 logarithmic frequency axis
-    ReadOnlyField<int> m_nSpectroLogAmp;      // 0 linear, 1 logarithmic level scale
-    ReadOnlyField<int> m_nSpectroDecimation;  // resolution exponent, -6..6
-    ReadOnlyField<int> m_nSpectroPalette;     // 0..9
-    ReadOnlyField<int> m_nSpectroScale;       // frequency labels shown
-    ReadOnlyField<int> m_nSpectroFFTSize;     // power of two, 32..131072
-    ReadOnlyField<int> m_nSpectroHiResFFT;
-    ReadOnlyField<int> m_nSpectroWindow;   // window function index, 0..9
-    ReadOnlyField<double> m_dSpectroFMin;  // Hz
-    ReadOnlyField<double> m_dSpectroFMax;  // Hz
-    ReadOnlyField<bool> m_bSpectroFDef;
-};
-
-// The printed page: its margins and what it shows.
-struct OvPrintSettings {
-    ReadOnlyField<double> m_dLeftMargin;  // inches
-    ReadOnlyField<double> m_dRightMargin;
-    ReadOnlyField<double> m_dTopMargin;
-    ReadOnlyField<double> m_dBottomMargin;
-    ReadOnlyField<int> m_nPrintInfoFlags;
-};
-
-// The colours of the wave view and the spectrum analyser.
-struct OvColorSettings {
-    ReadOnlyField<COLORREF> m_crBkColor;
-    ReadOnlyField<COLORREF> m_crFgColor;
-    ReadOnlyField<COLORREF> m_crWfmColor;
-    ReadOnlyField<COLORREF> m_crSpecAnalWf;
-    ReadOnlyField<COLORREF> m_crSpecAnalBk;
-};
-
-// The WMA encoder's choices.
-struct OvEncoderSettings {
-    ReadOnlyField<int> m_nWMACodecIdx;   // list index, >= 0
-    ReadOnlyField<int> m_nWMAFormatIdx;  // list index, >= 0
-    ReadOnlyField<int> m_nWMAVbr;
-};
-
-// Disc ripping.
-struct OvRipSettings {
-    ReadOnlyField<bool> m_bAutoCDDB;
-    ReadOnlyField<bool> m_bRipCreatePlaylist;
-    ReadOnlyField<int> m_nRipLimitFactor;  // 1..12
-    ReadOnlyField<bool> m_bRipOpenFiles;
-    ReadOnlyField<bool> m_bRipJitter;
-    ReadOnlyField<bool> m_bRipLimitSpeed;
-    ReadOnlyField<bool> m_bRipOverwriteFiles;
-    ReadOnlyField<QString> m_strRipFormat;
-};
-
-// Disc burning.
-struct OvBurnSettings {
-    ReadOnlyField<int> m_nBurnSpeed;  // index into the drive's write speeds, >= 0
-    ReadOnlyField<int> m_nBurnMode;   // 0 disc-at-once, 1 session-at-once, 2 track-at-once
-    ReadOnlyField<bool> m_bBurnOPC;
-    ReadOnlyField<bool> m_bBurnBUP;
-    ReadOnlyField<int> m_nBurnConnectType;
-    ReadOnlyField<bool> m_bBurnWriteCDText;
-    ReadOnlyField<double> m_dBurnGapSec;  // seconds, 0..20; stored in hundredths
-};
-
-class COvGlobals : public OvSpectrogramSettings,
-                   public OvPrintSettings,
-                   public OvColorSettings,
-                   public OvEncoderSettings,
-                   public OvRipSettings,
-                   public OvBurnSettings {
+class COvGlobals {
 public:
     using DeviceGuid = std::array<std::uint8_t, 16>;    // a sound device id, stored as 16 bytes
     static constexpr int kFmtFieldSize = 5;             // 4 characters and the terminator
@@ -239,7 +153,7 @@ public:
     // next hundredth counts as that hundredth, so a loaded gap is written back equal).
     static int GapToHundredths(double seconds);
 
-    // The stored settings (with those of the parts above): each has one entry in
+    // The stored settings: each has one entry in
     // shell/OvGlobalsTable.h, which gives its key (value name, default, rule) and conversion; the
     // constructor sets every one to its key's default. Read them directly, as plain values; change
     // them only through Set (a write elsewhere does not compile).
@@ -287,11 +201,64 @@ public:
     // One bit per optional warning, set = shown; never written.
     ReadOnlyField<unsigned> m_nWarningFlags;
 
+    // The spectrogram view.
+    ReadOnlyField<int> m_nSpectroLinear;      // 0 linear, 1 logarithmic frequency axis
+    ReadOnlyField<int> m_nSpectroLogAmp;      // 0 linear, 1 logarithmic level scale
+    ReadOnlyField<int> m_nSpectroDecimation;  // resolution exponent, -6..6
+    ReadOnlyField<int> m_nSpectroPalette;     // 0..9
+    ReadOnlyField<int> m_nSpectroScale;       // frequency labels shown
+    ReadOnlyField<int> m_nSpectroFFTSize;     // power of two, 32..131072
+    ReadOnlyField<int> m_nSpectroHiResFFT;
+    ReadOnlyField<int> m_nSpectroWindow;   // window function index, 0..9
+    ReadOnlyField<double> m_dSpectroFMin;  // Hz
+    ReadOnlyField<double> m_dSpectroFMax;  // Hz
+    ReadOnlyField<bool> m_bSpectroFDef;
+
+    // The printed page: its margins and what it shows.
+    ReadOnlyField<double> m_dLeftMargin;  // inches
+    ReadOnlyField<double> m_dRightMargin;
+    ReadOnlyField<double> m_dTopMargin;
+    ReadOnlyField<double> m_dBottomMargin;
+    ReadOnlyField<int> m_nPrintInfoFlags;
+
+    // The colours of the wave view and the spectrum analyser.
+    ReadOnlyField<COLORREF> m_crBkColor;
+    ReadOnlyField<COLORREF> m_crFgColor;
+    ReadOnlyField<COLORREF> m_crWfmColor;
+    ReadOnlyField<COLORREF> m_crSpecAnalWf;
+    ReadOnlyField<COLORREF> m_crSpecAnalBk;
+
+    // The WMA encoder's choices.
+    ReadOnlyField<int> m_nWMACodecIdx;   // list index, >= 0
+    ReadOnlyField<int> m_nWMAFormatIdx;  // list index, >= 0
+    ReadOnlyField<int> m_nWMAVbr;
+
+    // Disc ripping.
+    ReadOnlyField<bool> m_bAutoCDDB;
+    ReadOnlyField<bool> m_bRipCreatePlaylist;
+    ReadOnlyField<int> m_nRipLimitFactor;  // 1..12
+    ReadOnlyField<bool> m_bRipOpenFiles;
+    ReadOnlyField<bool> m_bRipJitter;
+    ReadOnlyField<bool> m_bRipLimitSpeed;
+    ReadOnlyField<bool> m_bRipOverwriteFiles;
+    ReadOnlyField<QString> m_strRipFormat;
+
+    // Disc burning.
+    ReadOnlyField<int> m_nBurnSpeed;  // index into the drive's write speeds, >= 0
+    ReadOnlyField<int> m_nBurnMode;   // 0 disc-at-once, 1 session-at-once, 2 track-at-once
+    ReadOnlyField<bool> m_bBurnOPC;
+    ReadOnlyField<bool> m_bBurnBUP;
+    ReadOnlyField<int> m_nBurnConnectType;
+    ReadOnlyField<bool> m_bBurnWriteCDText;
+    ReadOnlyField<double> m_dBurnGapSec;  // seconds, 0..20; stored in hundredths
+
     // Values Load derives, read-only like the stored ones: Load sets them, and SetSingleFileMode
     // keeps the cut list mode in step.
     ReadOnlyField<QString> m_strProgramFolder;
     ReadOnlyField<QString> m_strChimePath;
-    ReadOnlyField<bool> m_bCutListMode;  // always equal to m_bSingleFileMode
+    // The cut list mode, named apart from single-file mode because fast editing is what keeps a
+    // cut list; it has no stored value of its own and follows m_bSingleFileMode everywhere.
+    ReadOnlyField<bool> m_bCutListMode;
 
     // Values of the session alone, never stored: a write passes no store by, so they stay plain
     // fields (the tune library's services set m_bTuneLibraryOpen as its window opens and closes).

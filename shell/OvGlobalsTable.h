@@ -103,9 +103,8 @@ struct SettingEntry {
     }
 };
 
-// `Part` is COvGlobals or one of its parts; the entry names the field as COvGlobals'.
-template <typename Key, typename Field, typename Part>
-constexpr SettingEntry<Key, Field> Row(const Key& key, ReadOnlyField<Field> Part::*field,
+template <typename Key, typename Field>
+constexpr SettingEntry<Key, Field> Row(const Key& key, ReadOnlyField<Field> COvGlobals::*field,
                                        unsigned flags = 0)
 {
     return {&key, field, flags};
@@ -260,8 +259,8 @@ consteval std::size_t IndexOf(ReadOnlyField<T> COvGlobals::*field, bool writable
 
 }  // namespace ovglobals_table
 
-template <typename T, typename Part>
-consteval SettingRef::SettingRef(ReadOnlyField<T> Part::*field)
+template <typename T>
+consteval SettingRef::SettingRef(ReadOnlyField<T> COvGlobals::*field)
     : m_index(ovglobals_table::IndexOf<T>(field, false))
 {
 }
