@@ -423,18 +423,20 @@ int CCutList::AddCutEdit(uint32_t start, uint32_t end)
     return AddEdit(std::move(entry), false);
 }
 
-int CCutList::AddPasteOverEdit(const QString& file, uint32_t start, uint32_t end)
+int CCutList::AddPasteOverEdit(const QString& file, uint32_t start, uint32_t end,
+                               const QString& label)
 {
     const uint32_t align = std::max<uint32_t>(m_format.nBlockAlign, 1);
     CQueEdit entry;
     entry.kind = CQueEdit::kPasteOver;
     entry.file = file;
+    entry.name = label;
     entry.start = start / align * align;
     entry.end = entry.newEnd = std::max(entry.start, end / align * align);
     return AddEdit(std::move(entry), true);
 }
 
-int CCutList::AddInsertEdit(const QString& file, uint32_t position)
+int CCutList::AddInsertEdit(const QString& file, uint32_t position, const QString& label)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0, align = 0;
@@ -447,6 +449,7 @@ int CCutList::AddInsertEdit(const QString& file, uint32_t position)
     CQueEdit entry;
     entry.kind = CQueEdit::kPasteInsert;
     entry.file = file;
+    entry.name = label;
     entry.start = std::min(position, m_totalLength) / uint32_t(align) * uint32_t(align);
     entry.end = entry.newEnd = entry.start + length;
     return AddEdit(std::move(entry), true);
@@ -606,14 +609,14 @@ void CCutList::DeleteSessionFiles()
     m_open = false;
 }
 
-void CCutList::RepointOriginal(const QString& backup)
+bool CCutList::RepointOriginal(const QString& backup)
 {
-    if (m_history.empty() || !CutListSameFile(m_history.front().file, m_originalPath)) return;
+    if (m_history.empty() || !CutListSameFile(m_history.front().file, m_originalPath)) return true;
     for (CQueEdit& e : m_history)
         if (CutListSameFile(e.file, m_originalPath)) e.file = backup;
     CloseSourceFiles();
     Rebuild();
-    SaveSession();
+    return SaveSession();
 }
 
 void CCutList::RenameSegmentFiles(const QString& from, const QString& to)

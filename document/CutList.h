@@ -54,8 +54,11 @@ public:
     int64_t GetLength() const override { return m_totalLength; }
     void CloseSourceFiles() override;
     int AddCutEdit(uint32_t start, uint32_t end) override;
-    int AddPasteOverEdit(const QString& file, uint32_t start, uint32_t end) override;
-    int AddInsertEdit(const QString& file, uint32_t position) override;
+    using ICutListSource::AddInsertEdit;
+    using ICutListSource::AddPasteOverEdit;
+    int AddPasteOverEdit(const QString& file, uint32_t start, uint32_t end,
+                         const QString& label) override;
+    int AddInsertEdit(const QString& file, uint32_t position, const QString& label) override;
     int AddFilterEdit(const QString& file, uint32_t start, uint32_t end, const QString& name,
                       uint32_t offset) override;
     int AddResizingEdit(const QString& file, uint32_t start, uint32_t end, uint32_t newEnd,
@@ -72,7 +75,8 @@ public:
     // The target's peak file then holds the stream's markers and no peaks (stale, see
     // CPeakFile::WriteMarkersForRebuild): the peaks are built when the wave is next shown.
     // False (after a message) when refused, stopped or failed: the target and the recording
-    // are then as they were.
+    // are then as they were. A session that cannot be written to name the backup fails the
+    // save before the recording is touched: a backup is always named by its session.
     bool RenderToFile(const QString& target) override;
     bool SetMarkers(const WAVEMARKER* markers, int count) override;
     void GetMarkers(WAVEMARKER* markers, int* count) override;
@@ -129,7 +133,9 @@ private:
     bool IsNamedByHistory(const QString& file) const;
     void DeleteEntryFile(const QString& file);
     void DeleteSessionFiles();
-    void RepointOriginal(const QString& backup);
+    // The history reads `backup` wherever it read the recording, and the session is written;
+    // false when the session could not be written (the file on the disk is as it was).
+    bool RepointOriginal(const QString& backup);
     void RenameSegmentFiles(const QString& from, const QString& to);
     bool EntryFileUsable(const CQueEdit& entry) const;
     void RefreshHistoryList();
@@ -139,7 +145,7 @@ private:
     static int64_t SegmentFileByte(const CQueEdit& segment, uint32_t position);
     uint32_t StreamFrameOf(uint32_t recordingFrame) const;
     bool KeepOriginalAside(QString& backup);
-    void DropBackup(const QString& backup);
+    void DropBackup(const QString& backup, bool sessionNamesBackup);
     // Tells that the render to target failed: a write error (errno) as such, else that the
     // new file could not be made (with the system's reason when known). False.
     bool RenderFailed(const QString& target, int writeError = 0, int createError = 0);

@@ -100,7 +100,7 @@ bool CCutList::RenderToFile(const QString& requested)
         return false;
     if (!work.ReplaceTarget()) {
         TellRenameFailed(work.Error(), work.Path(), target);
-        if (!backup.isEmpty()) DropBackup(backup);
+        if (!backup.isEmpty()) DropBackup(backup, true);
         return false;
     }
     // The save does not wait for the peaks: the new wave's peak file holds only the stream's
@@ -114,7 +114,9 @@ bool CCutList::RenderToFile(const QString& requested)
 }
 
 // The recording given its "_sesTmp" backup name as well (asking to retry when that fails), the
-// history pointed at the backup and the session written, the peak file following.
+// history pointed at the backup and the session written, the peak file following. The session
+// file is what tells a later start of the backup (and what reads it): a session that cannot be
+// written fails the save here, before the recording is touched, and the backup goes again.
 bool CCutList::KeepOriginalAside(QString& backup)
 {
     const QString original = CutListCanonical(m_originalPath);
@@ -131,7 +133,13 @@ bool CCutList::KeepOriginalAside(QString& backup)
     }
     const QString originalPeaks = CWaveUtils::PeakFileNameOf(original);
     const QString backupPeaks = CWaveUtils::PeakFileNameOf(backup);
-    RepointOriginal(backup);
+    if (!RepointOriginal(backup)) {  // the session on the disk still reads the recording
+        DropBackup(backup, false);
+        ShowMessage(LoadStringId(kStringSessionNotSavedBeforeRender).arg(original, m_sessionPath),
+                    Msg::Ok | Msg::IconError);
+        PumpMessages();
+        return false;
+    }
     QFile::remove(backupPeaks);  // a stale one would describe another file
     if (QFile::exists(originalPeaks)) LinkAside(originalPeaks, backupPeaks);
     PumpMessages();
@@ -139,13 +147,15 @@ bool CCutList::KeepOriginalAside(QString& backup)
 }
 
 // Undoes KeepOriginalAside once the render has failed: the history reads the recording under
-// its name again (it never left it), then the backup name goes.
-void CCutList::DropBackup(const QString& backup)
+// its name again (it never left it), then the backup name goes, unless the session on the disk
+// may still read it (`sessionNamesBackup`, and that session could not be written again): the
+// backup, a second name of the unchanged recording, then stays for it.
+void CCutList::DropBackup(const QString& backup, bool sessionNamesBackup)
 {
     for (CQueEdit& e : m_history)
         if (e.file == backup) e.file = m_originalPath;
     RenameSegmentFiles(backup, m_originalPath);
-    SaveSession();
+    if (!SaveSession() && sessionNamesBackup) return;
     QFile::remove(CWaveUtils::PeakFileNameOf(backup));
     QFile::remove(backup);
 }

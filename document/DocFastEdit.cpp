@@ -90,10 +90,12 @@ bool DocFastEdit::Finish(bool failed, const QString& temp, int failId)
     return true;
 }
 
-bool DocFastEdit::QueuePasteOver(const QString& file, uint32_t start, uint32_t end, int failId)
+bool DocFastEdit::QueuePasteOver(const QString& file, uint32_t start, uint32_t end,
+                                 const QString& label, int failId)
 {
     m_doc.Source().Close();
-    if (!Finish(m_doc.Source().Edits().AppendSegment(file, start, end), file, failId)) return false;
+    if (!Finish(m_doc.Source().Edits().AppendSegment(file, start, end, label), file, failId))
+        return false;
     RefreshSourcePane();
     return true;
 }
@@ -133,7 +135,7 @@ void DocFastEdit::PasteOver(uint32_t start, uint32_t end, bool oneChannel)
         file = FastEditPrivateCopy(clip.name);
         if (file.isEmpty()) return void(Finish(true, file));
     }
-    QueuePasteOver(file, start, end);
+    QueuePasteOver(file, start, end, QString());
 }
 
 void DocFastEdit::PasteInsert(uint32_t position)
@@ -163,7 +165,7 @@ void DocFastEdit::PasteMix(uint32_t start, uint32_t end, int clipboardGain, int 
     if (file.isEmpty() || CWaveUtils().MixToNewFile(m_doc.Source(), clip.name, file, from, to, 0,
                                                     clip.length, fileGain, clipboardGain) == 0)
         return void(Finish(true, file));
-    QueuePasteOver(file, from, to);
+    QueuePasteOver(file, from, to, QStringLiteral("Paste Mix"));
 }
 
 void DocFastEdit::Mute(uint32_t start, uint32_t end)
@@ -177,14 +179,17 @@ void DocFastEdit::Mute(uint32_t start, uint32_t end)
     }
     if (g_bAbort) return RemoveWaveFiles(temp);  // stopped: no edit
     if (!written) return void(Finish(true, temp, kStringMuteFailed));
-    QueuePasteOver(temp, start, end);
+    QueuePasteOver(temp, start, end, QStringLiteral("Mute"));
 }
 
 void DocFastEdit::InsertSilence(const QString& silence, uint32_t position, uint32_t length)
 {
     WaitCursorGuard wait;
     m_doc.Source().Close();
-    if (!Finish(!m_doc.Source().Edits().InsertFile(silence, position), silence)) return;
+    if (!Finish(
+            !m_doc.Source().Edits().InsertFile(silence, position, QStringLiteral("Insert Silence")),
+            silence))
+        return;
     ShiftSourceMarkersAfter(m_doc.GetView(), position, length);
     RefreshSourcePane(position + length);
 }
@@ -204,7 +209,7 @@ void DocFastEdit::Normalize(uint32_t start, uint32_t end, double targetDb, bool 
     const bool written = FadeIntoTempWave(temp, start, end, FadeShape{1, gain, gain});
     if (g_bAbort) return RemoveWaveFiles(temp);
     if (!written) return void(Finish(true, temp));
-    QueuePasteOver(temp, start, end);
+    QueuePasteOver(temp, start, end, QStringLiteral("Normalize"));
     ShellSetStatusTextId(kStringReady);
 }
 
@@ -216,7 +221,9 @@ void DocFastEdit::Reverse(uint32_t start, uint32_t end)
     const bool written = CWaveUtils().ReverseToFile(m_doc.Source(), temp, start, end, 0);
     m_doc.Source().Close();
     if (!written) return void(Finish(true, temp));
-    if (!Finish(m_doc.Source().Edits().AppendSegment(temp, start, end), temp)) return;
+    if (!Finish(m_doc.Source().Edits().AppendSegment(temp, start, end, QStringLiteral("Reverse")),
+                temp))
+        return;
     RefreshSourcePane();
     if (CWavorView* view = m_doc.GetView()) view->SourcePane().SetVisibleRange(start, end);
 }

@@ -41,7 +41,8 @@ public:
     // stop) and one of CWaveUtils::Crossfade's curve codes. Each queues one edit and gives the
     // samples the in-place edit of source/destination mode gives; false when nothing was queued
     // (stopped through g_bAbort, nothing to do, or failed: the user was told).
-    bool Fade(const FadeShape& shape);
+    // The fade is named in the history by `label`, the window's name of it (Fade In, ...).
+    bool Fade(const FadeShape& shape, const QString& label);
     bool PasteCrossfade(const std::array<int, 4>& percent, int curve);
 
     // The fast-edit forms of the document's edit commands. A failure shows its message (1415
@@ -67,9 +68,11 @@ private:
     // Closes the source; on failure the message failId (1415 when 0), `temp` deleted and false;
     // else the document marked modified.
     bool Finish(bool failed, const QString& temp, int failId = 0);
-    // `file` queued as a Paste Over of [start, end) and the source pane refreshed; on failure
-    // as Finish.
-    bool QueuePasteOver(const QString& file, uint32_t start, uint32_t end, int failId = 0);
+    // `file` queued as a Paste Over of [start, end), named in the history by `label` (the
+    // command the user gave; "Paste Over" when empty), and the source pane refreshed; on
+    // failure as Finish.
+    bool QueuePasteOver(const QString& file, uint32_t start, uint32_t end, const QString& label,
+                        int failId = 0);
     // [start, end) of the edited stream in a new temp wave with the start of `wave` mixed into
     // the chosen channel only, as the in-place one-channel paste does: the other channel keeps
     // its exact bytes. Empty (nothing left behind) when it cannot be made.

@@ -59,14 +59,15 @@ void DocFastEdit::Interpolate(const EditTarget& target, int method, int channel)
 void DocFastEdit::Bleep(const EditTarget& target, const QString& tone)
 {
     const uint32_t start = target.start, end = target.end;
+    const QString label = QStringLiteral("Bleep");
     if (!target.OneChannelOnly()) {
-        QueuePasteOver(tone, start, end);
+        QueuePasteOver(tone, start, end, label);
         return;
     }
     const QString mixed = OneChannelPasteWave(tone, start, end);
     RemoveWaveFiles(tone);
     if (mixed.isEmpty()) return void(Finish(true, mixed));
-    QueuePasteOver(mixed, start, end);
+    QueuePasteOver(mixed, start, end, label);
 }
 
 QString DocFastEdit::OneChannelPasteWave(const QString& wave, uint32_t start, uint32_t end)
@@ -101,12 +102,12 @@ bool DocFastEdit::FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t
 void DocFastEdit::Pencil(CWaveDisp& pane, const QString& temp, uint32_t start, uint32_t end)
 {
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
-    QueuePasteOver(temp, start, end);
+    QueuePasteOver(temp, start, end, QStringLiteral("Pencil"));
     pane.SetVisibleRange(visibleStart, visibleEnd);
     pane.Invalidate();
 }
 
-bool DocFastEdit::Fade(const FadeShape& shape)
+bool DocFastEdit::Fade(const FadeShape& shape, const QString& label)
 {
     EditTarget target;
     if (!m_on || !target.TakeSource(m_doc) || target.end <= target.start) return false;
@@ -119,7 +120,7 @@ bool DocFastEdit::Fade(const FadeShape& shape)
         return false;
     }
     if (!written) return Finish(true, temp);
-    return QueuePasteOver(temp, target.start, target.end);
+    return QueuePasteOver(temp, target.start, target.end, label);
 }
 
 bool DocFastEdit::PasteCrossfade(const std::array<int, 4>& percent, int curve)
@@ -156,7 +157,7 @@ bool DocFastEdit::PasteCrossfade(const std::array<int, 4>& percent, int curve)
     if (!done) return Finish(true, temp);
     // The same length replaced: the copy's bytes after the lead frame.
     if (!Finish(m_doc.Source().Edits().AddFilterEdit(temp, start, affected,
-                                                     QStringLiteral("Crossfade"), lead),
+                                                     QStringLiteral("Paste Crossfade"), lead),
                 temp))
         return false;
     RefreshSourcePane();

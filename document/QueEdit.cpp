@@ -20,13 +20,16 @@ QString CQueEdit::GetKindText() const
         case kCut:
             return QStringLiteral("Cut");
         case kPasteOver:
-            return QStringLiteral("Paste Over");
+            return name.isEmpty() ? QStringLiteral("Paste Over") : name;
         case kPasteMix:
             return QStringLiteral("Paste Mix");
         case kPasteInsert:
-            return QStringLiteral("Paste Insert");
+            return name.isEmpty() ? QStringLiteral("Paste Insert") : name;
         case kFilter:
-            if (name.compare(QLatin1String("Interpolate"), Qt::CaseInsensitive) == 0) return name;
+            // The document's own edits that keep their file's data from an offset are filter
+            // edits named by their command; a filter run's edit is named by its filter.
+            for (const char* own : {"Interpolate", "Paste Crossfade"})
+                if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) return name;
             return name + QStringLiteral(" Filter");
         case kOpen:
             return QStringLiteral("Open");

@@ -33,7 +33,9 @@ public:
     CQueEdit& operator=(CQueEdit&&) noexcept = default;
     ~CQueEdit() = default;
 
-    // "Cut", "Paste Over", ... the filter's name for kinds 4 and 7, "unknown" for others.
+    // "Cut", "Paste Over", ... the filter's name for kinds 4 and 7, "unknown" for others. A
+    // paste over or insert that names its command (Mute, Bleep, Insert Silence ...) is shown by
+    // that name; sessions written before such names read as the paste they are.
     QString GetKindText() const;
 
     // The entry's fields in the session file's order (file, name, data offset, start, end,

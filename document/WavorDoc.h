@@ -198,8 +198,12 @@ private:
     bool RefuseUnsavedFastEdits() const;
 
     // The source's edited state written to a new wave (a copy while no edits are queued);
-    // false after a message that says why.
+    // false after a message that says why, or when the user kept the recording from being
+    // replaced by an empty file (ConfirmEmptyRenderOver).
     bool RenderSourceTo(const QString& path);
+    // Fast edit: true unless `path` is the recording, which holds audio, the edited stream holds
+    // none and the user, asked, says No.
+    bool ConfirmEmptyRenderOver(const QString& path);
 
     // A close asked for during a filter run waits, as asked (through the frame: with
     // SaveModified; directly: without), until the run has unwound.

@@ -8,9 +8,11 @@
 #include "engine/GlobalHelpers.h"
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -167,12 +169,25 @@ bool CWavorDoc::RenderSourceTo(const QString& path)
             ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
             return false;
         }
+        if (!ConfirmEmptyRenderOver(path)) return false;
         const bool rendered = m_source.Edits().RenderCutList(path);
         m_fastEdit.RefreshSourcePane();
         return rendered;
     }
     if (IsOwnPath(path)) return true;
     return CWaveUtils().CopyWaveFileQuiet(PathName(), path) != 0;
+}
+
+// Everything cut (a cut with nothing selected takes the whole file) leaves an edited stream with
+// no audio: it replaces a recording that holds audio only when the user says so, No the
+// default.
+bool CWavorDoc::ConfirmEmptyRenderOver(const QString& path)
+{
+    const ICutListSource* cutList = m_source.Edits().GetCutList();
+    if (!IsOwnPath(path) || !cutList || cutList->GetLength() > 0) return true;
+    if (wavefile::DataLength(PathName()) == 0) return true;
+    return ShowMessage(LoadStringId(kStringAskSaveEmptyOverAudio).arg(PathName()),
+                       Msg::YesNo | Msg::IconWarning | Msg::DefButton2) == Msg::IdYes;
 }
 
 void CWavorDoc::MakeSourcePaneActive()

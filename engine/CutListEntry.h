@@ -14,7 +14,7 @@
 
 struct CutListEntry {
     QString file;             // wave holding the entry's data
-    QString name;             // filter title (kinds 4 and 7), else empty
+    QString name;             // filter title (kinds 4 and 7), or a paste's command, or empty
     uint32_t start = 0;       // stream bytes
     uint32_t end = 0;         // stream bytes, exclusive
     uint32_t newEnd = 0;      // kind 7: start + processed length; else end

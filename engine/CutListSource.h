@@ -37,10 +37,20 @@ public:
     // paste over replaces [start, end) by the file's first bytes; insert puts the whole file
     // at position; a filter edit replaces [start, end) by the file's data from offset; a
     // resizing edit replaces [start, end) by [offset, offset + newEnd - start) of the file; a
-    // cut removes [start, end) (block-aligned bytes).
+    // cut removes [start, end) (block-aligned bytes). A paste over or an insert is named in the
+    // history by its label, the command the user gave (Mute, Insert Silence, ...); without one
+    // it is a "Paste Over" or a "Paste Insert".
     virtual int AddCutEdit(uint32_t start, uint32_t end) = 0;
-    virtual int AddPasteOverEdit(const QString&, uint32_t, uint32_t) { return -1; }
-    virtual int AddInsertEdit(const QString&, uint32_t) { return -1; }
+    virtual int AddPasteOverEdit(const QString&, uint32_t, uint32_t, const QString&) { return -1; }
+    int AddPasteOverEdit(const QString& file, uint32_t start, uint32_t end)
+    {
+        return AddPasteOverEdit(file, start, end, QString());
+    }
+    virtual int AddInsertEdit(const QString&, uint32_t, const QString&) { return -1; }
+    int AddInsertEdit(const QString& file, uint32_t position)
+    {
+        return AddInsertEdit(file, position, QString());
+    }
     virtual int AddFilterEdit(const QString&, uint32_t, uint32_t, const QString&, uint32_t)
     {
         return -1;

@@ -65,16 +65,17 @@ void CFastEdit::RebuildEditPeaks()
     if (UsesCutList()) m_cutList->RebuildPeakFiles();
 }
 
-bool CFastEdit::InsertFile(const QString& path, uint32_t position)
+bool CFastEdit::InsertFile(const QString& path, uint32_t position, const QString& label)
 {
-    if (UsesCutList()) return m_cutList->AddInsertEdit(path, position) == 0;
+    if (UsesCutList()) return m_cutList->AddInsertEdit(path, position, label) == 0;
     return CWaveUtils().InsertFileAt(m_buffer.GetFileName(), position, path) != 0;
 }
 
-bool CFastEdit::AppendSegment(const QString& path, uint32_t start, uint32_t end)
+bool CFastEdit::AppendSegment(const QString& path, uint32_t start, uint32_t end,
+                              const QString& label)
 {
     if (!UsesCutList()) return false;
-    return m_cutList->AddPasteOverEdit(path, start, end) != 0;
+    return m_cutList->AddPasteOverEdit(path, start, end, label) != 0;
 }
 
 bool CFastEdit::AddFilterEdit(const QString& path, uint32_t start, uint32_t end,

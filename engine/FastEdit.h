@@ -48,9 +48,11 @@ public:
     // done (outside fast edit the file is inserted into the buffer's own WAV); AppendSegment
     // (paste over), AddFilterEdit and AddResizingEdit are true when the cut list FAILED, and
     // false outside fast edit (nothing done). offset is the byte offset in the file's data
-    // where the processed data begins.
-    bool InsertFile(const QString& path, uint32_t position);
-    bool AppendSegment(const QString& path, uint32_t start, uint32_t end);
+    // where the processed data begins. A label names the step in the cut list's history
+    // (ICutListSource::AddPasteOverEdit).
+    bool InsertFile(const QString& path, uint32_t position, const QString& label = QString());
+    bool AppendSegment(const QString& path, uint32_t start, uint32_t end,
+                       const QString& label = QString());
     bool AddFilterEdit(const QString& path, uint32_t start, uint32_t end, const QString& label,
                        uint32_t offset);
     // The processed file's data length L gives the new range [start, start + L).

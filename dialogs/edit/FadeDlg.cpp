@@ -370,7 +370,8 @@ bool CFade::RunFade()
     if (m_doc->IsSingleFileMode()) {
         // The fade is queued; a stop or a failure keeps the window open.
         m_bBusy = true;
-        const bool queued = m_doc->FastEdit().Fade(RunValues());
+        // The window's title names the fade (Fade In, Fade Out, Gain Change) in the history.
+        const bool queued = m_doc->FastEdit().Fade(RunValues(), windowTitle());
         m_bBusy = false;
         if (queued) m_presets->SaveDefault();
         return queued;

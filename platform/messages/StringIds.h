@@ -600,6 +600,10 @@ constexpr int kStringAskSaveTempDestination = 62050;
 constexpr int kStringPeaksInTempFolder = 61980;
 // "%1 holds %2 as it was before edits that were saved into it (%3 MB). The editing session ..."
 constexpr int kStringBackupOfSavedRecording = 61981;
+// "ERROR: %1 was not saved. Its editing session %2 could not be written first, and that ..."
+constexpr int kStringSessionNotSavedBeforeRender = 61986;
+// "The edited file is empty: saving now writes a file with no audio over %1, which holds ..."
+constexpr int kStringAskSaveEmptyOverAudio = 61987;
 // "Image file…"
 constexpr int kStringImageFileRow = 62090;
 // "Image file %1"

@@ -4,6 +4,7 @@
 #include "CutListFixture.h"
 
 #include "document/CutListPaths.h"
+#include "document/KeptSessions.h"
 #include "document/SessionFiles.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveFile.h"
@@ -13,6 +14,7 @@
 #include "tests/support/KillAtRename.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReadOnlyMount.h"
+#include "tests/support/WriteFault.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,14 @@
 namespace {
 
 const CutListFormat kRenderFormat{"16-bit stereo", 16, 2};
+
+QStringList WorkFilesIn(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (IsWorkFileName(name)) found << name;
+    return found;
+}
 
 class CutListRender : public CutListTestBase {
 protected:
@@ -100,6 +110,51 @@ TEST_F(CutListRender, OntoTheRecordingKeepsOneBackupThatTheSessionReads)
     reopened.Reset(false);  // deletes the backup, never the recording
     EXPECT_TRUE(Backups().isEmpty());
     EXPECT_EQ(DataBytes(m_recording), m_expected);
+}
+
+// Room on the disk for the render, none for the session file that must name the recording's
+// backup before the render replaces it: the save fails before the recording is touched, the
+// session on the disk still reads the recording under its name, and no backup is left that
+// nothing names. With room again the save completes, and the session that names the backup is
+// one a start reads and tells of.
+TEST_F(CutListRender, ASessionThatCannotBeWrittenFailsTheSaveBeforeTheRecordingIsReplaced)
+{
+    const QString session = Path("take.ses");
+    const QByteArray sessionBefore = ReadFileBytes(session);
+    ASSERT_FALSE(sessionBefore.isEmpty());
+    TestMessages().Clear();
+    {
+        const WriteFault full("take.ses");
+        EXPECT_FALSE(m_list.RenderToFile(m_recording));
+        EXPECT_GE(full.Failed(), 1);
+    }
+    EXPECT_EQ(DataBytes(m_recording), m_original);
+    EXPECT_EQ(ReadFileBytes(session), sessionBefore);
+    EXPECT_TRUE(Backups().isEmpty()) << Backups().join(", ").toStdString();
+    EXPECT_TRUE(WorkFilesIn(TestFolder()).isEmpty())
+        << WorkFilesIn(TestFolder()).join(", ").toStdString();
+    const std::vector<QString> texts = TestMessages().Texts();
+    const QString recording = CutListCanonical(m_recording);
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
+        return text.startsWith("ERROR: " + recording + " was not saved.") && text.contains(session);
+    }));
+    EXPECT_EQ(m_list.History().front().file, m_list.GetOriginalPath());
+    EXPECT_EQ(ReadStream(m_list), m_expected) << "the edits are still open";
+    {
+        CCutList again;
+        ASSERT_EQ(again.Open(m_recording, kRenderFormat.Wave(), 8000, true), 0);
+        EXPECT_EQ(again.History().size(), 3u);
+        EXPECT_EQ(ReadStream(again), m_expected);
+    }
+
+    ASSERT_TRUE(m_list.RenderToFile(m_recording));
+    EXPECT_EQ(DataBytes(m_recording), m_expected);
+    ASSERT_EQ(Backups().size(), 1);
+    const QString backup = Path(Backups().front());
+    EXPECT_EQ(DataBytes(backup), m_original);
+    QString named;
+    EXPECT_EQ(BackupSavedOver(session, named), backup);
+    EXPECT_EQ(TellBackupsOfSavedRecordings(), QStringList{backup});
 }
 
 TEST_F(CutListRender, ThroughALinkToTheRecordingWritesTheRecording)
@@ -385,14 +440,6 @@ TEST_F(CutListRenderChunks, ARenderInProgressLeavesOnlyJournalledHiddenWorkFiles
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"new.pkf", "new.wav"}));
     list.Reset(false);
-}
-
-QStringList WorkFilesIn(const QString& folder)
-{
-    QStringList found;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (IsWorkFileName(name)) found << name;
-    return found;
 }
 
 // Killed as the finished render would take the recording's name: the name still holds the

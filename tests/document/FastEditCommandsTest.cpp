@@ -12,12 +12,17 @@
 #include "dialogs/edit/CrossfadeDlg.h"
 #include "dialogs/edit/FadeDlg.h"
 #include "document/DocumentCommandIds.h"
+#include "document/EditDialogServices.h"
+#include "document/HistoryDlg.h"
+#include "platform/controls/ListBoxEBX.h"
 #include "platform/controls/NumEdit.h"
+#include "platform/ui/ToolWindow.h"
 
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -170,6 +175,83 @@ FastRun RunInMode(const FastCommand& command, const SampleFormat& format, const 
     EXPECT_FALSE(doc->IsModified());
     run.data = DataBytes(path);
     return run;
+}
+
+// Every edit command in fast edit, and the name its line in the history window starts with: what
+// the user did, not the kind of edit it is queued as.
+struct HistoryLabel {
+    const char* name;
+    std::function<void(EditProgram&)> run;  // on a document whose selection is set
+    const char* label;
+};
+
+// The run of the command of kFastCommands with this name.
+std::function<void(EditProgram&)> Named(const char* name)
+{
+    for (const FastCommand& command : kFastCommands)
+        if (std::strcmp(command.name, name) == 0) return command.run;
+    ADD_FAILURE() << name;
+    return [](EditProgram&) {};
+}
+
+// clang-format off
+const HistoryLabel kHistoryLabels[] = {
+    {"cut", [](EditProgram& p) { RunCommand(p, DocCmd::kCut); }, "Cut"},
+    {"paste over", [](EditProgram& p) { RunCommand(p, DocCmd::kPasteOver); }, "Paste Over"},
+    {"paste insert", [](EditProgram& p) { RunCommand(p, DocCmd::kPasteInsert); }, "Paste Insert"},
+    {"paste mix", [](EditProgram& p) { RunCommand(p, DocCmd::kPasteMix); }, "Paste Mix"},
+    {"mute", [](EditProgram& p) { RunCommand(p, DocCmd::kMute); }, "Mute"},
+    {"insert silence", [](EditProgram& p) { RunCommand(p, DocCmd::kSilence); }, "Insert Silence"},
+    {"gain normalize", [](EditProgram& p) { RunCommand(p, DocCmd::kGainNormalize); }, "Normalize"},
+    {"reverse", [](EditProgram& p) { RunCommand(p, DocCmd::kReverseFile); }, "Reverse"},
+    {"fade in", Named("fade in"), "Fade In"},
+    {"fade out", Named("fade out, logarithmic"), "Fade Out"},
+    {"gain change", Named("gain change along a curve"), "Gain Change"},
+    {"paste crossfade", Named("paste crossfade"), "Paste Crossfade"},
+    {"bleep", Named("bleep"), "Bleep"},
+    {"bleep on the left channel", Named("bleep on the left channel"), "Bleep"},
+    {"paste over on the right channel", Named("paste over on the right channel"), "Paste Over"},
+    {"interpolate", Named("interpolate"), "Interpolate"},
+    {"mute the right channel", Named("mute the right channel"), "Mute"},
+};
+// clang-format on
+
+TEST(FastEditHistory, EachLineNamesTheCommandThatMadeTheEdit)
+{
+    EditProgram program;
+    program.shell.singleFile = true;
+    InstalledEditDialogs installed;
+    EditDialogServices hooks = GetEditDialogServices();
+    hooks.pasteMix = [](int& clip, int& file) { return clip = 70, file = 50, true; };
+    hooks.insertSilence = [](double& seconds, int& mode) { return seconds = 0.01, mode = 2, true; };
+    SetEditDialogServices(hooks);
+    const QString path = TestPath(QStringLiteral("take.wav"));
+    ASSERT_TRUE(WriteNoiseWave(path, kSampleFormats[3], kFastFrames, WaveLayout::Plain, 5));
+    CWavorDoc* doc = program.Open(path);
+    ASSERT_NE(doc, nullptr);
+    auto* dialog = new CHistoryDlg(program.frame);
+    HoldToolWindow(dialog, g_pHistoryDlg);
+    dialog->show();
+    doc->Source().Edits().ShowEditHistory(true);
+    const uint32_t frame = uint32_t(kSampleFormats[3].FrameBytes());
+    // Each edit on audio of its own (a muted stretch has no peak to raise), long enough for the
+    // peak values Normalize reads.
+    uint32_t at = 1000;
+    for (const HistoryLabel& edit : kHistoryLabels) {
+        SCOPED_TRACE(edit.name);
+        EditProgram::Select(*doc, kFastClipFirst * frame, kFastClipLast * frame);
+        program.Run(DocCmd::kCopy);  // what the pastes and the crossfade take
+        EditProgram::Select(*doc, at * frame, (at + 1000) * frame);
+        at += 2000;
+        TestMessages().Clear();
+        const int lines = dialog->List()->count();
+        edit.run(program);
+        ASSERT_EQ(dialog->List()->count(), lines + 1) << "one edit queued";
+        const QString line = dialog->List()->item(lines)->text();
+        EXPECT_TRUE(line.startsWith(QString::fromLatin1(edit.label) + ", ")) << line.toStdString();
+    }
+    dialog->close();
+    EditProgram::Flush();
 }
 
 class FastEditCommands : public ::testing::TestWithParam<FastCommand> {};

@@ -10,6 +10,7 @@
 #include "engine/ShellStatus.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/StopAtFirstProgress.h"
 
@@ -261,6 +262,48 @@ TEST(FastEditDocument, AFailedSaveIsToldOnceWithTheFileAndItsCause)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 1);
     doc->SetModifiedFlag(false);
+}
+
+// Cut with nothing selected takes the whole recording (nothing selected means the whole file);
+// Save Source then asks before it writes a file with no audio over the recording, which holds
+// audio: No (the default) keeps the recording and the edits, Yes writes the empty file.
+TEST(FastEditDocument, SavingAnEmptyEditOverARecordingWithAudioAsksFirst)
+{
+    struct Case {
+        const char* name;
+        int answer;  // 0: no answer given, the box's default
+        bool written;
+    };
+    const Case cases[] = {
+        {"no", Msg::IdNo, false}, {"the default", 0, false}, {"yes", Msg::IdYes, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditProgram program;
+        program.shell.singleFile = true;
+        const QString path = WriteKindWave(QString("whole %1.wav").arg(c.name), kWaveKinds[1]);
+        const QByteArray original = DataBytes(path);
+        CWavorDoc* doc = program.Open(path);
+        ASSERT_NE(doc, nullptr);
+        CWaveDisp& pane = doc->GetView()->SourcePane();
+        EditProgram::Select(*doc, 0, pane.GetLength());  // nothing selected
+        TestMessages().Answer({Msg::IdYes});
+        program.Run(DocCmd::kCut);
+        ASSERT_EQ(doc->Source().Edits().GetCutList()->GetLength(), 0) << "the whole file was cut";
+        TestMessages().Clear();
+        if (c.answer != 0) TestMessages().Answer({c.answer});
+        EXPECT_EQ(doc->SaveSource(), c.written);
+        const std::vector<MessageRequest>& shown = TestMessages().Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, LoadStringId(kStringAskSaveEmptyOverAudio).arg(doc->PathName()));
+        EXPECT_EQ(shown[0].style & Msg::ButtonsMask, unsigned(Msg::YesNo));
+        EXPECT_EQ(DataBytes(path).size(), c.written ? 0 : original.size());
+        EXPECT_NE(doc->IsModified(), c.written);
+        EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 1) << "the edit stays queued";
+        if (!c.written) {
+            TestMessages().Clear();  // a recording with no audio is written over without a word
+            doc->SetModifiedFlag(false);
+        }
+    }
 }
 
 TEST(FastEditDocument, RebuildPeakFileRebuildsEachFileFromItselfNeverFromTheEditedStream)
