@@ -106,6 +106,18 @@ bool CSingleInstance::BecomePrimary()
     return true;
 }
 
+bool CSingleInstance::PrimaryRunsElsewhere() const
+{
+    if (m_server || m_serverName.isEmpty()) return false;
+    QLockFile lock(m_lockPath);
+    lock.setStaleLockTime(0);  // only a dead owner makes the lock stale
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return lock.error() == QLockFile::LockFailedError;
+}
+
 void CSingleInstance::SetReceiver(std::function<void(const QStringList&)> receiver)
 {
     m_receiver = std::move(receiver);

@@ -49,6 +49,9 @@ public:
 
     // True when this process now is the running program (lock held, socket listening).
     bool BecomePrimary();
+    // True when another living process is the running program (holds the lock), without
+    // becoming it: for a start that cannot become it (no display) and only hands over.
+    bool PrimaryRunsElsewhere() const;
     // Sends the paths to the running program (in as many requests as they need); true when it
     // confirmed them all within the time.
     bool HandOver(const QStringList& paths, int timeoutMs = 5000) const;

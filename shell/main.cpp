@@ -1,12 +1,14 @@
 // shell/main.cpp — the program's start: the command line is read before anything else, and
 // help, version, the desktop entry and a usage error are answered there, without a display. A
-// start while the program already runs hands its files to that program and ends; otherwise the
-// adapter library first (freed last), the Qt application with the program's message boxes and
-// preset-name question installed, then the application object's start-up, the event loop and
-// the shut-down.
+// start without a display hands its files to the program running on this user's display, or
+// says in one line that there is no display. A start while the program already runs hands its
+// files to that program and ends; otherwise the adapter library first (freed last), the Qt
+// application with the program's message boxes and preset-name question installed, then the
+// application object's start-up, the event loop and the shut-down.
 #include "AdapterLoader.h"
 #include "CommandLine.h"
 #include "DesktopEntry.h"
+#include "DisplayCheck.h"
 #include "SingleInstance.h"
 #include "WavorApp.h"
 #include "filters/widgets/PresetNamePrompt.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -95,6 +98,39 @@ private:
     int m_count = 0;
 };
 
+// The names the toolkit and the stored files go by.
+void NameTheApplication()
+{
+    QCoreApplication::setOrganizationName(kProfileOrganisation);
+    // The name the toolkit shows where a window has no title of its own; the settings file and
+    // the folders keep the stored name (kProfileApplication), which they build themselves.
+    QCoreApplication::setApplicationName(QLatin1String(kProgramName));
+}
+
+// No window can open here: the program running on this user's display may still take the files
+// (a start from a terminal without the desktop's variables); else the one line that says why.
+int StartWithoutDisplay(ToolkitArguments& toolkit, const QStringList& paths, const QString& missing)
+{
+    const QCoreApplication core(toolkit.Count(), toolkit.Values());
+    NameTheApplication();
+    const CSingleInstance instance(ProfileFilePath());
+    if (instance.PrimaryRunsElsewhere()) {
+        if (instance.HandOver(paths)) return 0;
+        qWarning("Wavor32 is already running but does not answer; not starting a second copy.");
+        return 1;
+    }
+    Print(stderr, missing);
+    return DisplayCheck::kNoDisplayExitCode;
+}
+
+// The application object, or the end of the process with one line when its window system
+// cannot be started.
+std::unique_ptr<QApplication> StartToolkit(ToolkitArguments& toolkit, const QStringList& options)
+{
+    const DisplayCheck check(options);
+    return std::make_unique<QApplication>(toolkit.Count(), toolkit.Values());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -104,11 +140,11 @@ int main(int argc, char* argv[])
     if (const int answered = AnswerWithoutDisplay(line); answered >= 0) return answered;
 
     ToolkitArguments toolkit(argv[0], line.toolkitArguments);
-    QApplication app(toolkit.Count(), toolkit.Values());
-    QApplication::setOrganizationName(kProfileOrganisation);
-    // The name the toolkit shows where a window has no title of its own; the settings file and
-    // the folders keep the stored name (kProfileApplication), which they build themselves.
-    QApplication::setApplicationName(QLatin1String(kProgramName));
+    if (const QString missing = DisplayCheck::MissingDisplay(line.toolkitArguments);
+        !missing.isEmpty())
+        return StartWithoutDisplay(toolkit, line.paths, missing);
+    const std::unique_ptr<QApplication> app = StartToolkit(toolkit, line.toolkitArguments);
+    NameTheApplication();
     // The desktop entry --install-desktop-entry writes: desktops take the windows' icon and
     // name from it.
     QGuiApplication::setDesktopFileName(

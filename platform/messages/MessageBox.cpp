@@ -4,6 +4,7 @@
 #include "StringTable.h"
 
 #include <QTextStream>
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -48,6 +49,14 @@ int DefaultAnswer(unsigned style)
     if ((style & Msg::DefButtonMask) == Msg::DefButton2) index = 1;
     if ((style & Msg::DefButtonMask) == Msg::DefButton3) index = 2;
     return buttons[index < buttons.size() ? index : 0];
+}
+
+int ClosedAnswer(unsigned style)
+{
+    const std::vector<int> buttons = ButtonsOf(style);
+    for (const int refusal : {Msg::IdCancel, Msg::IdNo, Msg::IdAbort})
+        if (std::find(buttons.begin(), buttons.end(), refusal) != buttons.end()) return refusal;
+    return buttons.front();
 }
 
 int ShowMessage(const QString& text, unsigned style, const QString& caption)

@@ -64,5 +64,9 @@ int ShowMessage(const QString& text, unsigned style = Msg::Ok, const QString& ca
 // Shows the string-table text of an id with "%1" replaced by the fill.
 int ShowMessageId(int id, unsigned style = Msg::Ok, const QString& fill = QString());
 
-// The buttons a style shows, in order, and the one that answers by default.
+// The answer of the button that is the default (Enter) of a style.
 int DefaultAnswer(unsigned style);
+// The answer of a box of this style that closed without a button being pressed (Escape, its
+// close box, or the window it belonged to gone): Cancel, else No, else Abort, else OK. Never Yes,
+// Retry or the default button: a question nobody answered does nothing.
+int ClosedAnswer(unsigned style);

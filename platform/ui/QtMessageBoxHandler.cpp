@@ -1,11 +1,14 @@
-// platform/ui/QtMessageBoxHandler.cpp — maps the style bits to QMessageBox buttons and icons.
+// platform/ui/QtMessageBoxHandler.cpp — maps the style bits to QMessageBox buttons and icons, and
+// finds each box a window that outlives it.
 #include "QtMessageBoxHandler.h"
 
 #include "ActiveWindowKeeper.h"
+#include "UiApp.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <utility>
 #include <vector>
 
@@ -54,14 +57,38 @@ QWidget* ShownOwner()
     return g_owner && g_owner->isVisible() ? g_owner->window() : nullptr;
 }
 
-// The window a box belongs to: the owner named, else the active one, unless that is a splash
-// screen, which goes away by itself while the box waits for its answer.
+// A window that ends by itself, whatever waits over it: a splash screen when its time is up, a
+// progress window when its work is done, another message box, a pop-up.
+bool EndsByItself(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::SplashScreen || type == Qt::Popup || type == Qt::ToolTip ||
+           qobject_cast<const QMessageBox*>(window) || qobject_cast<const QProgressDialog*>(window);
+}
+
+QWidget* ShownMainWindow()
+{
+    const UiApp* app = UiApp::Instance();
+    QWidget* frame = app ? app->MainFrame() : nullptr;
+    return frame && frame->isVisible() ? frame : nullptr;
+}
+
+// The window a box belongs to, one that outlives the box (a window closed while the box waits
+// takes the box with it): the owner named; else the modal window on top, which waits in its own
+// loop for the answer (it asked, or the one that asked is beneath it); else the main window. A
+// modeless window that is merely active (a progress window, a splash screen) may end at any
+// turn of the box's loop. Without a main window, the active window or the nearest of its
+// parents that does not end by itself.
 QWidget* MessageBoxParent()
 {
     if (QWidget* owner = ShownOwner()) return owner;
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active->windowType() != Qt::SplashScreen) return active;
-    return active->parentWidget() ? active->parentWidget()->window() : nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !EndsByItself(modal))
+        return modal;
+    if (QWidget* frame = ShownMainWindow()) return frame;
+    QWidget* window = QApplication::activeWindow();
+    while (window && EndsByItself(window))
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window;
 }
 
 }  // namespace
@@ -70,8 +97,7 @@ int QtMessageBoxHandler::Show(const MessageRequest& request)
 {
     // OK gives the keys back to the window the box came over.
     const ActiveWindowKeeper keep(ShownOwner());
-    // On the heap: a parent window closed while the box waits deletes the box with it, and the
-    // box then answers as if it had been closed.
+    // On the heap: a parent window closed while the box waits deletes the box with it.
     QPointer<QMessageBox> box =
         new QMessageBox(IconOf(request.style), request.caption, request.text, QMessageBox::NoButton,
                         MessageBoxParent());
@@ -83,17 +109,15 @@ int QtMessageBoxHandler::Show(const MessageRequest& request)
         box->addButton(button);
         if (answer == defaultAnswer) box->setDefaultButton(button);
     }
-    auto pressed = static_cast<QMessageBox::StandardButton>(box->exec());
-    if (box)
-        delete box.data();
-    else
-        pressed = QMessageBox::NoButton;
+    box->exec();
+    // Escape and the close box press the box's Cancel or No button themselves; a box gone with
+    // its window, or closed some other way, pressed none.
+    if (!box) return ClosedAnswer(request.style);
+    const QMessageBox::StandardButton pressed = box->standardButton(box->clickedButton());
+    delete box.data();
     for (const auto& [button, answer] : buttons)
         if (button == pressed) return answer;
-    // Closed by Escape or the window's close box: the Cancel or No answer, else the default.
-    for (const auto& [button, answer] : buttons)
-        if (answer == Msg::IdCancel) return answer;
-    return defaultAnswer;
+    return ClosedAnswer(request.style);
 }
 
 MessageBoxOwner::MessageBoxOwner(QWidget* window) : m_previous(g_owner)

@@ -1,5 +1,11 @@
-// platform/ui/QtMessageBoxHandler.h — shows message-box requests as modal QMessageBox dialogs
-// over the active window. Installed once by the program at start-up.
+// platform/ui/QtMessageBoxHandler.h — shows message-box requests as modal QMessageBox dialogs.
+// Installed once by the program at start-up.
+//
+// A box belongs to a window that outlives it: the window named by a MessageBoxOwner, else the
+// modal window on top (a dialog waiting in its own loop), else the main window; never a window
+// that ends by itself while the box waits (a progress window, a splash screen, another box).
+// A box closed without a button (Escape, its close box, its window gone all the same) answers
+// ClosedAnswer: Cancel or No, never Yes and never the default button.
 #pragma once
 #include "platform/messages/MessageBox.h"
 

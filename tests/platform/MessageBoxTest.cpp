@@ -50,3 +50,23 @@ TEST(MessageBox, WithoutAHandlerTheDefaultAnswers)
     SetMessageBoxHandler(previous);
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
+
+TEST(MessageBox, ABoxClosedWithoutAButtonAnswersCancelOrNoWhateverItsDefault)
+{
+    struct Case {
+        unsigned style;
+        int closed;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {Msg::YesNo, Msg::IdNo},                          {Msg::YesNo | Msg::DefButton2, Msg::IdNo},
+        {Msg::YesNoCancel, Msg::IdCancel},                {Msg::YesNoCancel | Msg::DefButton2, Msg::IdCancel},
+        {Msg::OkCancel, Msg::IdCancel},                   {Msg::RetryCancel, Msg::IdCancel},
+        {Msg::AbortRetryIgnore | Msg::DefButton2, Msg::IdAbort}, {Msg::Ok | Msg::IconError, Msg::IdOk},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        EXPECT_EQ(ClosedAnswer(c.style), c.closed);
+    }
+}

@@ -24,6 +24,19 @@ QStringList InCurrentFolder(QStringList paths)
     return paths;
 }
 
+void ExpectParsedAs(const CommandLineCase& c)
+{
+    SCOPED_TRACE(c.name);
+    const CommandLine line = CommandLine::Parse(c.arguments);
+    EXPECT_EQ(line.action, c.action) << line.error.toStdString();
+    EXPECT_EQ(line.showSplash, c.showSplash);
+    // A relative path is made absolute against the folder current at start-up, at once: the
+    // program never reads it against another folder later.
+    EXPECT_EQ(line.paths, InCurrentFolder(c.paths));
+    EXPECT_EQ(line.toolkitArguments, c.toolkit);
+    EXPECT_TRUE(line.error.isEmpty());
+}
+
 }  // namespace
 
 TEST(CommandLine, EachArgumentIsOneFileAndTheOptionsAreTakenOut)
@@ -52,17 +65,7 @@ TEST(CommandLine, EachArgumentIsOneFileAndTheOptionsAreTakenOut)
         {"version before the entry", {"--install-desktop-entry", "--version"}, Action::Version, true, {}, {}},
     };
     // clang-format on
-    for (const CommandLineCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CommandLine line = CommandLine::Parse(c.arguments);
-        EXPECT_EQ(line.action, c.action);
-        EXPECT_EQ(line.showSplash, c.showSplash);
-        // A relative path is made absolute against the folder current at start-up, at once:
-        // the program never reads it against another folder later.
-        EXPECT_EQ(line.paths, InCurrentFolder(c.paths));
-        EXPECT_EQ(line.toolkitArguments, c.toolkit);
-        EXPECT_TRUE(line.error.isEmpty());
-    }
+    for (const CommandLineCase& c : cases) ExpectParsedAs(c);
 }
 
 TEST(CommandLine, AnUnknownOptionIsAUsageErrorThatNamesIt)
@@ -99,4 +102,51 @@ TEST(CommandLine, TheUsageNamesEveryOptionAndTheVersionNamesTheProduct)
          {"--help", "--version", "--install-desktop-entry", "--no-splash", "-nologo", "--"})
         EXPECT_TRUE(usage.contains(option)) << option;
     EXPECT_TRUE(CommandLine::VersionText().startsWith("Wavor Audio Restoration Tools "));
+}
+
+TEST(CommandLine, AFileUrlNamesItsLocalFile)
+{
+    // clang-format off
+    const CommandLineCase cases[] = {
+        {"as a file manager passes it", {"file:///home/u/a.wav"},               Action::Start, true, {"/home/u/a.wav"}, {}},
+        {"blanks and UTF-8 escaped",    {"file:///music/take%201%20%C3%A9t%C3%A9.wav"}, Action::Start, true, {u8"/music/take 1 été.wav"}, {}},
+        {"escapes of either case",      {"file:///music/100%25%2c%2C.wav"},      Action::Start, true, {"/music/100%,,.wav"}, {}},
+        {"localhost",                   {"file://localhost/music/a.wav"},       Action::Start, true, {"/music/a.wav"}, {}},
+        {"one slash",                   {"file:/music/a.wav"},                  Action::Start, true, {"/music/a.wav"}, {}},
+        {"the scheme in capitals",      {"FILE:///music/a.wav"},                Action::Start, true, {"/music/a.wav"}, {}},
+        {"made clean",                  {"file:///music/old/../a.wav"},         Action::Start, true, {"/music/a.wav"}, {}},
+        {"beside a name and a switch",  {"a.wav", "file:///b.wav", "--nologo"}, Action::Start, false, {"<cwd>/a.wav", "/b.wav"}, {}},
+        {"after --",                    {"--", "file:///b.wav"},                Action::Start, true, {"/b.wav"}, {}},
+        {"a name that only starts so",  {"file:take.wav"},                      Action::Start, true, {"<cwd>/file:take.wav"}, {}},
+    };
+    // clang-format on
+    for (const CommandLineCase& c : cases) ExpectParsedAs(c);
+}
+
+TEST(CommandLine, AUrlThatNamesNoLocalFileIsAUsageErrorThatSaysSo)
+{
+    struct Case {
+        const char* name;
+        QString url;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a web address", "https://example.org/a.wav", "is not a local file"},
+        {"another protocol", "sftp://host/music/a.wav", "is not a local file"},
+        {"another computer", "file://studio/music/a.wav", "another computer (studio)"},
+        {"a cut-short escape", "file:///music/a%2", "is not a file URL"},
+        {"an escape that is no number", "file:///music/a%zz.wav", "is not a file URL"},
+        {"an escaped slash", "file:///music/a%2Fb.wav", "is not a file URL"},
+        {"an escaped zero byte", "file:///music/a%00.wav", "is not a file URL"},
+        {"a query", "file:///music/a.wav?x=1", "is not a file URL"},
+        {"a fragment", "file:///music/a.wav#start", "is not a file URL"},
+        {"no path", "file://localhost", "is not a file URL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine line = CommandLine::Parse({"a.wav", c.url});
+        EXPECT_EQ(line.action, Action::UsageError);
+        EXPECT_TRUE(line.error.contains("'" + c.url + "'")) << line.error.toStdString();
+        EXPECT_TRUE(line.error.contains(c.says)) << line.error.toStdString();
+    }
 }

@@ -1,8 +1,14 @@
 // tests/shell/ProgramCommandLineTest.cpp — the real program binary started as from a terminal
 // without any display (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM): help, version, a
 // usage error and the desktop entry are answered there, and the program ends; a window system
-// plug-in that is asked for a display would abort the process instead.
+// plug-in that is asked for a display would abort the process instead. A start of the program
+// itself says in one line that there is no display and ends with 1, unless the program already
+// runs: then its files, "file:" URLs among them, are handed over to it.
+#include "platform/profile/Profile.h"
 #include "shell/ProgramIcon.h"
+#include "shell/SingleInstance.h"
+#include "tests/shell/HandOverFixture.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -23,23 +29,39 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun RunProgram(const QStringList& arguments)
+// The test's own home: nothing the run writes leaves the test folder.
+QString TestHome()
+{
+    return TestFolder() + "/home";
+}
+
+// The settings file the program started by RunProgram reads (a running program's key).
+QString ProgramSettingsFile()
+{
+    return TestHome() + "/config/" + kProfileOrganisation + "/" + kProfileApplication + ".ini";
+}
+
+// Runs the program without a display, with the variables of `set` ("NAME=value") added, and
+// turns this thread's event loop meanwhile (a running program of the test answers there).
+ProgramRun RunProgram(const QStringList& arguments, const QStringList& set = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
         environment.remove(QString::fromLatin1(name));
-    // Nothing the run writes leaves the test folder.
-    const QString home = TestFolder() + "/home";
+    const QString home = TestHome();
     QDir().mkpath(home);
     environment.insert("HOME", home);
     environment.insert("XDG_DATA_HOME", home + "/data");
     environment.insert("XDG_CONFIG_HOME", home + "/config");
-    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("XDG_CACHE_HOME", home + "/cache");
+    for (const QString& variable : set)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
     QProcess program;
     program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(TestFolder());
     program.start(QStringLiteral(WAVOR32_PROGRAM), arguments);
     ProgramRun run;
-    if (!program.waitForFinished(60000)) {
+    if (!WaitUntil([&program] { return program.state() == QProcess::NotRunning; }, 60000)) {
         program.kill();
         program.waitForFinished();
         return run;
@@ -126,4 +148,56 @@ TEST(ProgramCommandLine, InstallsTheDesktopEntryWithItsIconAndSaysWhatItWrote)
     EXPECT_GT(qAlpha(png48.pixel(24, 24)), 0) << "the drawing is there";
     EXPECT_EQ(qAlpha(png48.pixel(0, 0)), 0) << "transparent around its rounded corners";
     EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/home/config")) << "the program did not start";
+}
+
+TEST(ProgramCommandLine, AStartWithoutADisplaySaysSoInOneLineAndEndsWithOne)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QStringList set;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a file", {"a.wav"}, {}, "there is no display"},
+        {"no file", {}, {}, "there is no display"},
+        {"X11 asked for by name", {"-platform", "xcb", "a.wav"}, {}, "there is no display"},
+        {"Wayland asked for", {"a.wav"}, {"QT_QPA_PLATFORM=wayland"}, "there is no display"},
+        {"a display named that is not there",
+         {"a.wav"},
+         {"DISPLAY=:65000"},
+         "the display ':65000' cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = RunProgram(c.arguments, c.set);
+        ASSERT_FALSE(run.crashed) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("Wavor32: " + c.says)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.endsWith("so no window can open.\n")) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << "one line: " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(TestHome() + "/config")) << "no settings were made";
+}
+
+TEST(ProgramCommandLine, AStartWithoutADisplayHandsItsFilesAndUrlsToTheRunningProgram)
+{
+    RuntimeDirGuard guard;
+    UseTestRuntimeFolder();
+    CSingleInstance running(ProgramSettingsFile());
+    ASSERT_TRUE(running.BecomePrimary());
+    QList<QStringList> received;
+    running.SetReceiver([&received](const QStringList& paths) { received.append(paths); });
+
+    const ProgramRun run = RunProgram(
+        {"file:///music/take%201%20%C3%A9t%C3%A9.wav", "b.wav", "file://localhost/c.wav"},
+        {"XDG_RUNTIME_DIR=" + qEnvironmentVariable("XDG_RUNTIME_DIR")});
+    ASSERT_FALSE(run.crashed) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_TRUE(WaitUntil([&received] { return !received.isEmpty(); }, 10000));
+    const QStringList expected = {QString::fromUtf8(u8"/music/take 1 été.wav"),
+                                  TestFolder() + "/b.wav", "/c.wav"};
+    EXPECT_EQ(received, QList<QStringList>{expected});
 }

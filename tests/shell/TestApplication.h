@@ -13,15 +13,15 @@
 
 #include <memory>
 
-// The started program, or null when its start failed.
-inline std::unique_ptr<CWavorApp> StartTestApplication()
+// The started program, or null when its start failed. `arguments`: more of its command line.
+inline std::unique_ptr<CWavorApp> StartTestApplication(const QStringList& arguments = {})
 {
     QDir().mkpath(TestFolder() + "/temp");
     WriteProfileString(kSectionWavor, "TempPath", TestFolder() + "/temp");
     WriteProfileInt(kSectionWavor, "ShowSplash", 0);
     auto app = std::make_unique<CWavorApp>();
     CWavorApp::StartOptions options;
-    options.arguments = {QStringLiteral("--no-splash")};
+    options.arguments = QStringList{QStringLiteral("--no-splash")} + arguments;
     if (!app->InitInstance(options)) return nullptr;
     return app;
 }
