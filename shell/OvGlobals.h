@@ -20,8 +20,8 @@ class COvGlobals;
 
 // A field of COvGlobals that is read everywhere and written only by COvGlobals. It reads as a
 // const T (it converts to const T&; `->` and get() reach the value's members); its assignments
-// and copies are private to COvGlobals, so a write from outside does not compile. Where a template deduces
-// the type from the field (std::array's ==, a lambda's return), read get().
+// and copies are private to COvGlobals, so a write from outside does not compile. Where a template
+// deduces the type from the field (std::array's ==, a lambda's return), read get().
 template <typename T>
 class ReadOnlyField {
 public:
