@@ -4,6 +4,11 @@
 // are; the first spelling written is kept. A section may be a key path with '\' or '/' between
 // levels. Numbers are written and read in the C locale. Reads return the caller's default when the
 // value is missing or unreadable. Thread-safe: every call is serialised.
+//
+// The file is written by the store itself, in the INI form QSettings uses (IniSettings.h), through
+// a work copy that replaces it only when whole and on the disk (SettingsFile.h): a write that
+// fails (a full disk) leaves the file as it was. The values are kept in memory and read again
+// only when the file changed under them. A change that leaves a value as it is writes nothing.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -20,7 +25,9 @@ QString GetProfileString(const QString& section, const QString& entry,
 QByteArray GetProfileBinary(const QString& section, const QString& entry,
                             const QByteArray& defaultValue = QByteArray());
 
-// Each write returns true when the value was stored and the file written.
+// Each write returns true when the value was stored and the file holding it is on the disk (it
+// already held it, or it was written). Inside a ProfileWriteBatch a write only stores the value
+// (every reader sees it at once) and returns true; the batch writes the file when it ends.
 bool WriteProfileInt(const QString& section, const QString& entry, int value);
 bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
 bool WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value);
@@ -33,6 +40,31 @@ bool WriteProfileBinary(const QString& section, const QString& entry, const QByt
 // nobody is told. Returns the previous handler.
 using ProfileSaveFailureHandler = std::function<void(const QString& file, int error)>;
 ProfileSaveFailureHandler SetProfileSaveFailureHandler(ProfileSaveFailureHandler handler);
+
+// Holds back the writing of the settings file while it lives: the values written meanwhile (on
+// any thread) are stored at once and written as one new file when the outermost batch ends,
+// so that a change of many values (a Preferences OK, the program's exit, a window moved) is
+// one write rather than one per value. Batches nest; keep one to a short scope on one thread.
+// When the file cannot be written at the end, every change the batch held is undone (the
+// values read are the file's again, which stays as it was) and the failure is told through the
+// ProfileSaveFailureHandler, as a single write's failure is.
+class ProfileWriteBatch {
+public:
+    ProfileWriteBatch();
+    ~ProfileWriteBatch();  // Commit(), unless called already
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+
+    // Ends the batch now. The outermost batch writes the file when its values changed: true when
+    // the changes are on the disk (or there were none), false when they were undone (told).
+    // An inner batch writes nothing and returns true: its changes stay stored, and the
+    // outermost batch's result is theirs. Later calls return the first result.
+    bool Commit();
+
+private:
+    bool m_open = true;
+    bool m_result = true;
+};
 
 // Removes one value; true when it existed.
 bool DeleteProfileValue(const QString& section, const QString& entry);
