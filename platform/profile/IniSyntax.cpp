@@ -35,8 +35,8 @@ int OctalDigit(char16_t c)
 
 bool IsNameCharacter(char16_t c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 // ---- values: writing ----
@@ -70,37 +70,37 @@ QString StreamedText(const QVariant& value)
 QString TaggedText(const QVariant& value)
 {
     switch (value.userType()) {
-    case QMetaType::UnknownType:
-        return QStringLiteral("@Invalid()");
-    case QMetaType::QByteArray:
-        return Tagged(kByteArrayTag, QString::fromLatin1(value.toByteArray()));
-    case QMetaType::QString:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-    case QMetaType::Float:
-    case QMetaType::Double:
-    case QMetaType::QKeySequence: {
-        const QString text = value.toString();
-        if (text.contains(QChar::Null)) return Tagged(kStringTag, text);
-        return text.startsWith(u'@') ? QLatin1Char('@') + text : text;
-    }
-    case QMetaType::QRect: {
-        const QRect r = value.toRect();
-        return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
-    }
-    case QMetaType::QSize: {
-        const QSize s = value.toSize();
-        return QString::asprintf("@Size(%d %d)", s.width(), s.height());
-    }
-    case QMetaType::QPoint: {
-        const QPoint p = value.toPoint();
-        return QString::asprintf("@Point(%d %d)", p.x(), p.y());
-    }
-    default:
-        return StreamedText(value);
+        case QMetaType::UnknownType:
+            return QStringLiteral("@Invalid()");
+        case QMetaType::QByteArray:
+            return Tagged(kByteArrayTag, QString::fromLatin1(value.toByteArray()));
+        case QMetaType::QString:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+        case QMetaType::Float:
+        case QMetaType::Double:
+        case QMetaType::QKeySequence: {
+            const QString text = value.toString();
+            if (text.contains(QChar::Null)) return Tagged(kStringTag, text);
+            return text.startsWith(u'@') ? QLatin1Char('@') + text : text;
+        }
+        case QMetaType::QRect: {
+            const QRect r = value.toRect();
+            return QString::asprintf("@Rect(%d %d %d %d)", r.x(), r.y(), r.width(), r.height());
+        }
+        case QMetaType::QSize: {
+            const QSize s = value.toSize();
+            return QString::asprintf("@Size(%d %d)", s.width(), s.height());
+        }
+        case QMetaType::QPoint: {
+            const QPoint p = value.toPoint();
+            return QString::asprintf("@Point(%d %d)", p.x(), p.y());
+        }
+        default:
+            return StreamedText(value);
     }
 }
 
@@ -122,9 +122,9 @@ void AppendEscapedText(const QString& text, QByteArray& out)
             continue;
         }
         afterNumericEscape = false;
-        static constexpr char kNamed[][2] = {{'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'},
-                                             {'\r', 'r'}, {'\t', 't'}, {'\v', 'v'}, {'"', '"'},
-                                             {'\\', '\\'}};
+        static constexpr char kNamed[][2] = {{'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'},
+                                             {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'},
+                                             {'\v', 'v'}, {'"', '"'},  {'\\', '\\'}};
         const auto* named = std::find_if(std::begin(kNamed), std::end(kNamed),
                                          [c](const char(&e)[2]) { return e[0] == c; });
         if (c == 0) {
@@ -183,8 +183,7 @@ QVariant GeometryValue(const QString& text, bool& ok)
     ok = true;
     if (text.startsWith(QLatin1String("@Rect("))) {
         const QStringList a = SplitArguments(text, 5);
-        if (a.size() == 4)
-            return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+        if (a.size() == 4) return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
     } else if (text.startsWith(QLatin1String("@Size("))) {
         const QStringList a = SplitArguments(text, 5);
         if (a.size() == 2) return QSize(a[0].toInt(), a[1].toInt());
@@ -317,10 +316,9 @@ private:
     // The escape at m_pos; false when the text ends inside it.
     bool Escape()
     {
-        static constexpr char kNamed[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'},
-                                             {'n', '\n'}, {'r', '\r'},  {'t', '\t'},
-                                             {'v', '\v'}, {'"', '"'},   {'?', '?'},
-                                             {'\'', '\''}, {'\\', '\\'}};
+        static constexpr char kNamed[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
+                                             {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
+                                             {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
         if (++m_pos >= m_text.size()) return false;
         const char c = m_text.at(m_pos++);
         const auto* named = std::find_if(std::begin(kNamed), std::end(kNamed),

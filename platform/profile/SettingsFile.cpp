@@ -24,12 +24,8 @@ long long Nanoseconds(const timespec& t)
 
 SettingsFileStamp StampOf(const struct stat& st)
 {
-    return SettingsFileStamp{true,
-                             st.st_dev,
-                             st.st_ino,
-                             st.st_size,
-                             Nanoseconds(st.st_mtim),
-                             Nanoseconds(st.st_ctim)};
+    return SettingsFileStamp{
+        true, st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
 }
 
 // The file to replace: the settings file, or the file it names when it is a symbolic link.
@@ -69,8 +65,8 @@ int WriteAll(int fd, const char* data, size_t size)
 {
     const SettingsFileWriteCall call = g_writeCall.load();
     for (size_t done = 0; done < size;) {
-        const ssize_t put = call ? call(fd, data + done, size - done)
-                                 : ::write(fd, data + done, size - done);
+        const ssize_t put =
+            call ? call(fd, data + done, size - done) : ::write(fd, data + done, size - done);
         if (put > 0)
             done += size_t(put);
         else if (put == 0)
