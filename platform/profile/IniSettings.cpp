@@ -125,27 +125,30 @@ bool IniSettings::Remove(const QString& name)
     return removed;
 }
 
-QStringList IniSettings::ChildKeys(const QString& group) const
+QStringList IniSettings::NamesBelow(const QString& group) const
 {
     const QString prefix = GroupPrefix(group);
-    QStringList keys;
+    QStringList names;
     for (auto i = m_values.lower_bound(prefix); i != m_values.end() && i->first.startsWith(prefix);
-         ++i) {
-        const QString rest = i->first.mid(prefix.size());
-        if (!rest.contains(u'/')) keys.append(rest);
-    }
+         ++i)
+        names.append(i->first.mid(prefix.size()));
+    return names;
+}
+
+QStringList IniSettings::ChildKeys(const QString& group) const
+{
+    QStringList keys;
+    for (const QString& name : NamesBelow(group))
+        if (!name.contains(u'/')) keys.append(name);
     return keys;
 }
 
 QStringList IniSettings::ChildGroups(const QString& group) const
 {
-    const QString prefix = GroupPrefix(group);
     QStringList groups;
-    for (auto i = m_values.lower_bound(prefix); i != m_values.end() && i->first.startsWith(prefix);
-         ++i) {
-        const QString rest = i->first.mid(prefix.size());
-        const qsizetype slash = rest.indexOf(u'/');
-        if (slash >= 0) groups.append(rest.left(slash));
+    for (const QString& name : NamesBelow(group)) {
+        const qsizetype slash = name.indexOf(u'/');
+        if (slash >= 0) groups.append(name.left(slash));
     }
     groups.sort();
     groups.removeDuplicates();

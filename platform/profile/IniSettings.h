@@ -35,6 +35,9 @@ public:
     bool operator==(const IniSettings& other) const { return m_values == other.m_values; }
 
 private:
+    // The full names inside a group (at any depth), without the group's prefix, sorted.
+    QStringList NamesBelow(const QString& group) const;
+
     std::map<QString, QVariant> m_values;  // by full name
 };
 

@@ -144,7 +144,8 @@ bool WriteValue(const QString& section, const QString& entry, const QVariant& va
     QMutexLocker lock(&g_profileMutex);
     return Change([&](IniSettings& values) {
         const QString path = ValuePath(values, section, entry);
-        if (values.Contains(path) && values.Value(path) == value) return false;
+        const QVariant stored = values.Value(path);
+        if (stored.userType() == value.userType() && stored == value) return false;
         values.SetValue(path, value);
         return true;
     });
@@ -241,22 +242,16 @@ ProfileSaveFailureHandler SetProfileSaveFailureHandler(ProfileSaveFailureHandler
     return std::exchange(g_saveFailureHandler, std::move(handler));
 }
 
-ProfileWriteBatch::ProfileWriteBatch()
+void BeginProfileWriteBatch()
 {
     QMutexLocker lock(&g_profileMutex);
     ++TheStore().batchDepth;
 }
 
-ProfileWriteBatch::~ProfileWriteBatch()
-{
-    Commit();
-}
-
-bool ProfileWriteBatch::Commit()
+bool EndProfileWriteBatch()
 {
     QMutexLocker lock(&g_profileMutex);
-    if (!std::exchange(m_open, false)) return m_result;
     Store& store = TheStore();
-    if (--store.batchDepth == 0 && store.batchChanged) m_result = WriteOut();
-    return m_result;
+    if (--store.batchDepth > 0 || !store.batchChanged) return true;
+    return WriteOut();
 }

@@ -41,30 +41,13 @@ bool WriteProfileBinary(const QString& section, const QString& entry, const QByt
 using ProfileSaveFailureHandler = std::function<void(const QString& file, int error)>;
 ProfileSaveFailureHandler SetProfileSaveFailureHandler(ProfileSaveFailureHandler handler);
 
-// Holds back the writing of the settings file while it lives: the values written meanwhile (on
-// any thread) are stored at once and written as one new file when the outermost batch ends,
-// so that a change of many values (a Preferences OK, the program's exit, a window moved) is
-// one write rather than one per value. Batches nest; keep one to a short scope on one thread.
-// When the file cannot be written at the end, every change the batch held is undone (the
-// values read are the file's again, which stays as it was) and the failure is told through the
-// ProfileSaveFailureHandler, as a single write's failure is.
-class ProfileWriteBatch {
-public:
-    ProfileWriteBatch();
-    ~ProfileWriteBatch();  // Commit(), unless called already
-    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
-    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
-
-    // Ends the batch now. The outermost batch writes the file when its values changed: true when
-    // the changes are on the disk (or there were none), false when they were undone (told).
-    // An inner batch writes nothing and returns true: its changes stay stored, and the
-    // outermost batch's result is theirs. Later calls return the first result.
-    bool Commit();
-
-private:
-    bool m_open = true;
-    bool m_result = true;
-};
+// Batches of writes (ProfileWriteBatch.h, the way code uses them): between Begin and the matching
+// End, writes (on any thread) store their values without writing the file; the outermost End
+// writes it once when the values changed. End returns true when the changes are on the disk
+// (or there were none, or an enclosing batch holds them), false when they could not be written:
+// they are undone then, and the failure told as a single write's.
+void BeginProfileWriteBatch();
+bool EndProfileWriteBatch();
 
 // Removes one value; true when it existed.
 bool DeleteProfileValue(const QString& section, const QString& entry);

@@ -1,9 +1,10 @@
 // tests/platform/ProfileTest.cpp — the tests of Profile.
 #include "platform/profile/Profile.h"
+#include "platform/profile/ProfileWriteBatch.h"
 #include "platform/profile/IniSettings.h"
-#include "platform/profile/SettingsFile.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/SettingsDisk.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -12,10 +13,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -137,40 +135,6 @@ TEST(Profile, ASaveThatDoesNotFitLeavesTheFileAsItWas)
 
 namespace {
 
-// A stand-in for ::write over a disk with `g_room` bytes left: it takes what fits (a short
-// write, as the system's), then fails with ENOSPC. Counts its calls.
-std::atomic<long long> g_room{0};
-std::atomic<int> g_writeCalls{0};
-
-ssize_t DiskWithRoom(int fd, const void* data, size_t size)
-{
-    ++g_writeCalls;
-    const long long room = g_room.load();
-    if (room <= 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    const ssize_t put = ::write(fd, data, std::min<size_t>(size, size_t(room)));
-    if (put > 0) g_room -= put;
-    return put;
-}
-
-// While it lives, the settings file is written onto a disk with `room` bytes left.
-class DiskRoom {
-public:
-    explicit DiskRoom(long long room) : m_previous(SetSettingsFileWriteCall(DiskWithRoom))
-    {
-        g_room = room;
-        g_writeCalls = 0;
-    }
-    ~DiskRoom() { SetSettingsFileWriteCall(m_previous); }
-    DiskRoom(const DiskRoom&) = delete;
-    DiskRoom& operator=(const DiskRoom&) = delete;
-
-private:
-    SettingsFileWriteCall m_previous;
-};
-
 // The failures told while it lives (the handler fresh: each run of failures is told again).
 class ToldFailures {
 public:
@@ -229,7 +193,7 @@ TEST(Profile, AFullDiskAtEveryByteLeavesTheOldFileWholeAndIsTold)
         SCOPED_TRACE(room);
         ToldFailures failures;
         {
-            const DiskRoom disk(room);
+            const SettingsDisk disk(room);
             EXPECT_FALSE(WriteProfileString("settings", "path3", "/a/new/place"));
         }
         ASSERT_EQ(ReadFileBytes(ProfileFilePath()), before);
@@ -238,7 +202,7 @@ TEST(Profile, AFullDiskAtEveryByteLeavesTheOldFileWholeAndIsTold)
                   QString::fromUtf8("/home/ü/take 3, \"a\""));
         ASSERT_TRUE(WorkCopies().isEmpty());
     }
-    const DiskRoom disk(newSize);
+    const SettingsDisk disk(newSize);
     EXPECT_TRUE(WriteProfileString("settings", "path3", "/a/new/place"));
     EXPECT_EQ(ReadFileBytes(ProfileFilePath()), changed.Text());
 }
@@ -248,7 +212,7 @@ TEST(Profile, AFullDiskAtEveryByteLeavesTheOldFileWholeAndIsTold)
 TEST(Profile, ABatchWritesTheFileOnceWhenItEnds)
 {
     WriteTypicalSettings();
-    const DiskRoom disk(1 << 20);
+    const SettingsDisk disk;
     {
         ProfileWriteBatch batch;
         for (int i = 0; i < 20; ++i) {
@@ -261,9 +225,9 @@ TEST(Profile, ABatchWritesTheFileOnceWhenItEnds)
             EXPECT_TRUE(WriteProfileString("Other", "Inner", "x"));
             EXPECT_TRUE(inner.Commit());
         }
-        EXPECT_EQ(g_writeCalls, 0);
+        EXPECT_EQ(disk.WriteCalls(), 0);
         EXPECT_TRUE(batch.Commit());
-        EXPECT_EQ(g_writeCalls, 1);
+        EXPECT_EQ(disk.WriteCalls(), 1);
     }
     const IniSettings onDisk = IniSettings::Parse(ReadFileBytes(ProfileFilePath()));
     EXPECT_EQ(onDisk.Value("Wavor/New19"), QVariant("19"));
@@ -271,7 +235,7 @@ TEST(Profile, ABatchWritesTheFileOnceWhenItEnds)
     EXPECT_FALSE(onDisk.Contains("Wavor/Number0"));
     EXPECT_TRUE(WriteProfileInt("Wavor", "New5", 5));
     EXPECT_TRUE(WriteProfileString("WAVOR", "new5", "5"));
-    EXPECT_EQ(g_writeCalls, 1);
+    EXPECT_EQ(disk.WriteCalls(), 1);
 }
 
 // A batch whose file cannot be written undoes all of its changes and tells the failure once.
@@ -281,7 +245,7 @@ TEST(Profile, ABatchThatCannotBeWrittenIsUndoneAndToldOnce)
     const QByteArray before = ReadFileBytes(ProfileFilePath());
     ToldFailures failures;
     {
-        const DiskRoom disk(before.size() / 2);
+        const SettingsDisk disk(before.size() / 2);
         ProfileWriteBatch batch;
         EXPECT_TRUE(WriteProfileInt("Wavor", "Number1", 1));
         EXPECT_TRUE(WriteProfileString("Fresh", "Value", "v"));
