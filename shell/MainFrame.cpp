@@ -16,6 +16,7 @@
 #include "engine/SoundIO.h"
 #include "engine/WaveIO.h"
 #include "engine/WindowPlacement.h"
+#include "platform/profile/ProfileWriteBatch.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/UiChildFrame.h"
 #include "platform/ui/UiDocument.h"
@@ -163,6 +164,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The bars, the placement and what closing the windows stores: one write of the settings.
+    const ProfileWriteBatch batch;
     SaveBarState(kBarStateProfile);
     if (!isMinimized()) SaveWindowPlacement(GetWindowPlacement());
     UiMainFrame::closeEvent(event);

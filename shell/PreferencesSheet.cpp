@@ -12,6 +12,7 @@
 #include "WavorApp.h"
 #include "document/WavorView.h"
 #include "platform/messages/StringIds.h"
+#include "platform/profile/ProfileWriteBatch.h"
 #include "platform/ui/UiDocument.h"
 
 #include "platform/messages/StringTable.h"
@@ -86,6 +87,7 @@ QPushButton* CPreferencesSheet::ApplyButton() const
 
 bool CPreferencesSheet::ApplyPages()
 {
+    const ProfileWriteBatch batch;  // every page's values: one write of the settings file
     for (CPreferencePage* page : m_pages) {
         if (!page->OnApply()) {
             m_tabs->setCurrentWidget(page);
@@ -98,6 +100,7 @@ bool CPreferencesSheet::ApplyPages()
 
 void CPreferencesSheet::accept()
 {
+    const ProfileWriteBatch batch;  // what the pages and the audio window store: one write
     if (!ApplyPages()) return;
     // The active audio window shows the new display values at once; the others at their next
     // update.

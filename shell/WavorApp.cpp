@@ -26,6 +26,7 @@
 #include "library/TuneDbSettings.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/profile/ProfileWriteBatch.h"
 #include "platform/ui/DialogPosition.h"
 #include "platform/ui/WindowMessage.h"
 
@@ -223,8 +224,11 @@ void CWavorApp::ShowTipAtStartup()
 
 int CWavorApp::ExitInstance()
 {
-    SaveDeviceSettings();
-    m_Globals.Save();
+    {
+        const ProfileWriteBatch batch;  // the settings kept until the exit: one write
+        SaveDeviceSettings();
+        m_Globals.Save();
+    }
     UninstallFilterWindows();
     ReleaseSoundDevice();
     return 0;

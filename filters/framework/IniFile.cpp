@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 // Windows-1252 characters 0x80..0x9F; the five unassigned codes map to themselves.
@@ -77,7 +79,9 @@ bool IniFile::Load(const QString& path)
     if (!QFile::exists(path)) return true;
     QFile file;
     if (!riff::OpenRegularFile(file, path, kMaxFileBytes)) return false;
-    SetText(DecodeStoredText(file.read(kMaxFileBytes)));  // a file growing meanwhile adds nothing
+    // What the file holds when opened (never more than the cap it was opened under): a buffer of
+    // the cap's size would be made for every small file, and a file growing meanwhile adds nothing.
+    SetText(DecodeStoredText(file.read(std::min(file.size(), kMaxFileBytes))));
     return true;
 }
 

@@ -1,25 +1,20 @@
-// platform/profile/Profile.cpp — QSettings INI file with case-insensitive section and value names,
-// each change saved through a whole copy that replaces the file (SaveChange).
+// platform/profile/Profile.cpp — the settings file's values held in memory (IniSettings) with
+// section and value names found ignoring case; each change, or each batch of changes, written
+// as a whole new file that replaces the old one only when on the disk (SettingsFile).
 #include "Profile.h"
 
-#include <QDir>
-#include <QFile>
+#include "IniSettings.h"
+#include "SettingsFile.h"
+
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <cerrno>
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <utility>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,23 +23,21 @@ QString g_profileFolder;  // empty: the user's config folder
 ProfileSaveFailureHandler g_saveFailureHandler;
 bool g_saveFailing = false;  // the last save failed (and was told)
 
-// Why a settings file QSettings just wrote may not hold what was written: QSettings reports no
-// error when the system took only part of the file (a full disk, the file-size limit), so
-// those are asked of the system after every save. An errno value; 0 when the save went through.
-int SaveFailure(const QString& path, bool reportedSaved)
+// The settings as the file holds them, with the changes an open batch holds back. Under
+// g_profileMutex.
+struct Store {
+    IniSettings values;
+    SettingsFileStamp stamp;  // of the file `values` were read from or written to
+    bool loaded = false;
+    int readError = 0;  // why the file could not be read: nothing is written over it
+    int batchDepth = 0;
+    bool batchChanged = false;  // values holds changes the file does not
+};
+
+Store& TheStore()
 {
-    const QFileInfo file(path);
-    const QByteArray folder = QFile::encodeName(file.absolutePath());
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        rlim_t(file.size()) >= limit.rlim_cur)
-        return EFBIG;
-    struct statvfs fs {};
-    if (::statvfs(folder.constData(), &fs) == 0 &&
-        (::geteuid() == 0 ? fs.f_bfree : fs.f_bavail) == 0)
-        return ENOSPC;
-    if (reportedSaved) return 0;
-    return ::access(folder.constData(), W_OK) != 0 ? errno : EIO;
+    static Store store;
+    return store;
 }
 
 // After a save: a failure is told once, with its cause, until a save goes through again.
@@ -63,144 +56,48 @@ QString DefaultFolder()
            kProfileOrganisation;
 }
 
-QSettings OpenSettings()
+// The values as the file holds them now: read again when it changed (or was never read),
+// unless a batch holds changes of its own. 0, or why the file cannot be read.
+int Refresh()
 {
-    return QSettings(ProfileFilePath(), QSettings::IniFormat);
+    Store& store = TheStore();
+    if (store.batchChanged) return 0;
+    const QString path = ProfileFilePath();
+    if (store.loaded && StampOfSettingsFile(path) == store.stamp) return 0;
+    QByteArray bytes;
+    store.readError = ReadSettingsFile(path, bytes, store.stamp);
+    store.loaded = store.readError == 0;
+    store.values = IniSettings::Parse(bytes);
+    return store.readError;
 }
 
-// Every change is written by QSettings into a copy of the settings file, which replaces the
-// file only when whole and on the disk: on a full disk QSettings puts a truncated file in the
-// file's place and reports no error.
-
-// The file to replace: the settings file, or the file it names when it is a symbolic link.
-QString SaveTarget(const QString& file)
+// Writes the values as the new file. On failure the changes are dropped: the values are read
+// from the file again. True when they are on the disk; a failure is told.
+bool WriteOut()
 {
-    const QFileInfo info(file);
-    return info.isSymLink() && info.exists() ? info.canonicalFilePath() : file;
+    Store& store = TheStore();
+    store.batchChanged = false;
+    const QByteArray text = store.values.Text();
+    const int error = ReplaceSettingsFile(ProfileFilePath(), text, store.stamp);
+    if (error == 0)
+        store.values = IniSettings::Parse(text);  // exactly what a reader of the file gets
+    else
+        store.loaded = false;
+    return NoteSave(error);
 }
 
-// ".<name>.wavor-work-<pid>-<n>.ini" beside the target, new for each save: QSettings keeps
-// what it read of a file by its name, and an earlier copy's keys must never reach this one.
-QString WorkCopyName(const QString& target)
+// Applies `change` (which says whether it changed anything) and writes the file, or leaves
+// it to the open batch. False when the file could not be read or written (told).
+bool Change(const std::function<bool(IniSettings&)>& change)
 {
-    static unsigned serial = 0;  // under g_profileMutex
-    const QFileInfo info(target);
-    return info.absolutePath() + QStringLiteral("/.%1.wavor-work-%2-%3.ini")
-                                     .arg(info.fileName())
-                                     .arg(::getpid())
-                                     .arg(++serial);
-}
-
-// Copies that processes killed while saving left beside the target.
-void RemoveDeadCopies(const QString& target)
-{
-    const QFileInfo info(target);
-    const QString prefix = QStringLiteral(".%1.wavor-work-").arg(info.fileName());
-    const QDir folder = info.absoluteDir();
-    for (const QString& name : folder.entryList({prefix + '*'}, QDir::Files | QDir::Hidden)) {
-        const int pid = name.mid(prefix.size()).section('-', 0, 0).toInt();
-        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
-            QFile::remove(folder.filePath(name));
+    Store& store = TheStore();
+    if (const int error = Refresh()) return NoteSave(error);
+    if (!change(store.values)) return true;  // the file holds it already
+    if (store.batchDepth > 0) {
+        store.batchChanged = true;
+        return true;
     }
-}
-
-// 0, or errno: all of `size` bytes written to fd.
-int WriteAll(int fd, const char* data, ssize_t size)
-{
-    for (ssize_t done = 0; done < size;) {
-        const ssize_t put = ::write(fd, data + done, size_t(size - done));
-        if (put > 0)
-            done += put;
-        else if (put == 0)
-            return EIO;
-        else if (errno != EINTR)
-            return errno;
-    }
-    return 0;
-}
-
-// The settings as they stand copied into the new file `work`, with their permissions; nothing
-// when there are none yet. 0, or the system's reason.
-int StageCopy(const QString& target, const QString& work)
-{
-    const int in = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno == ENOENT ? 0 : errno;
-    struct stat st {};
-    int error = ::fstat(in, &st) == 0 ? 0 : errno;
-    const QByteArray workName = QFile::encodeName(work);
-    ::unlink(workName.constData());  // a killed process of this process id left it
-    const int out =
-        error ? -1
-              : ::open(workName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       st.st_mode & 0777);
-    if (error == 0 && out < 0) error = errno;
-    if (error == 0 && ::fchmod(out, st.st_mode & 07777) != 0) error = errno;
-    char buffer[16384];
-    while (error == 0) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0)
-            error = errno == EINTR ? 0 : errno;
-        else
-            error = WriteAll(out, buffer, got);
-    }
-    if (out >= 0 && ::close(out) != 0 && error == 0) error = errno;
-    ::close(in);
-    return error;
-}
-
-// The copy on the disk, then under the target's name, then the folder's entry on the disk. A
-// copy that would carry the old file's time and size is given a later time: QSettings rereads
-// a file it has read only when one of them changed. 0, or the system's reason.
-int PutInPlace(const QString& work, const QString& target)
-{
-    const QByteArray workName = QFile::encodeName(work);
-    const int fd = ::open(workName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int error = ::fsync(fd) == 0 ? 0 : errno;
-    struct stat now {};
-    struct stat old {};
-    if (error == 0 && ::fstat(fd, &now) == 0 &&
-        ::stat(QFile::encodeName(target).constData(), &old) == 0 && now.st_size == old.st_size &&
-        now.st_mtim.tv_sec * 1000 + now.st_mtim.tv_nsec / 1000000 <=
-            old.st_mtim.tv_sec * 1000 + old.st_mtim.tv_nsec / 1000000) {
-        timespec times[2] = {old.st_atim, old.st_mtim};
-        times[1].tv_sec += 1;
-        ::futimens(fd, times);
-    }
-    ::close(fd);
-    if (error == 0 && ::rename(workName.constData(), QFile::encodeName(target).constData()) != 0)
-        error = errno;
-    if (error == 0) {
-        const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder >= 0) {
-            ::fsync(folder);
-            ::close(folder);
-        }
-    }
-    return error;
-}
-
-// Applies `change` to the settings and saves them through a copy (above). 0, or the system's
-// reason why they were not saved (the file as it was). With g_profileMutex held.
-int SaveChange(const std::function<void(QSettings&)>& change)
-{
-    const QString target = SaveTarget(ProfileFilePath());
-    static bool leftoversRemoved = false;
-    if (!std::exchange(leftoversRemoved, true)) RemoveDeadCopies(target);
-    const QString work = WorkCopyName(target);
-    int error = StageCopy(target, work);
-    if (error == 0) {
-        QSettings settings(work, QSettings::IniFormat);
-        change(settings);
-        settings.sync();
-        error = SaveFailure(work, settings.status() == QSettings::NoError);
-    }
-    if (error == 0 && !QFileInfo::exists(work)) return 0;  // nothing to write yet
-    if (error == 0) error = PutInPlace(work, target);
-    if (error != 0) QFile::remove(work);
-    return error;
+    return WriteOut();
 }
 
 // Finds a name among stored ones ignoring case; the stored spelling, or the name itself.
@@ -211,43 +108,47 @@ QString MatchName(const QStringList& stored, const QString& name)
     return name;
 }
 
-// Enters the group path of a section, matching each level ignoring case. Returns the depth.
-int EnterSection(QSettings& settings, const QString& section)
+// The full name of a section (a key path, '\' or '/' between levels), each level matched
+// ignoring case among the stored ones.
+QString SectionPath(const IniSettings& values, const QString& section)
 {
     QString path = section;
     path.replace('\\', '/');
-    int depth = 0;
+    QString full;
     for (const QString& level : path.split('/', Qt::SkipEmptyParts)) {
-        settings.beginGroup(MatchName(settings.childGroups(), level));
-        ++depth;
+        const QString stored = MatchName(values.ChildGroups(full), level);
+        full = full.isEmpty() ? stored : full + '/' + stored;
     }
-    return depth;
+    return full;
 }
 
-void LeaveSection(QSettings& settings, int depth)
+// The full name of a value, section and name matched ignoring case.
+QString ValuePath(const IniSettings& values, const QString& section, const QString& entry)
 {
-    while (depth-- > 0) settings.endGroup();
+    const QString path = SectionPath(values, section);
+    const QString name = MatchName(values.ChildKeys(path), entry);
+    return path.isEmpty() ? name : path + '/' + name;
 }
 
 // Reads one value; an invalid QVariant when missing.
 QVariant ReadValue(const QString& section, const QString& entry)
 {
     QMutexLocker lock(&g_profileMutex);
-    QSettings settings = OpenSettings();
-    const int depth = EnterSection(settings, section);
-    const QVariant value = settings.value(MatchName(settings.childKeys(), entry));
-    LeaveSection(settings, depth);
-    return value;
+    Refresh();
+    const IniSettings& values = TheStore().values;
+    return values.Value(ValuePath(values, section, entry));
 }
 
 bool WriteValue(const QString& section, const QString& entry, const QVariant& value)
 {
     QMutexLocker lock(&g_profileMutex);
-    return NoteSave(SaveChange([&](QSettings& settings) {
-        const int depth = EnterSection(settings, section);
-        settings.setValue(MatchName(settings.childKeys(), entry), value);
-        LeaveSection(settings, depth);
-    }));
+    return Change([&](IniSettings& values) {
+        const QString path = ValuePath(values, section, entry);
+        const QVariant stored = values.Value(path);
+        if (stored.userType() == value.userType() && stored == value) return false;
+        values.SetValue(path, value);
+        return true;
+    });
 }
 
 }  // namespace
@@ -293,48 +194,31 @@ bool DeleteProfileValue(const QString& section, const QString& entry)
 {
     QMutexLocker lock(&g_profileMutex);
     bool existed = false;
-    NoteSave(SaveChange([&](QSettings& settings) {
-        const int depth = EnterSection(settings, section);
-        const QString key = MatchName(settings.childKeys(), entry);
-        existed = settings.contains(key);
-        settings.remove(key);
-        LeaveSection(settings, depth);
-    }));
+    Change([&](IniSettings& values) {
+        existed = values.Remove(ValuePath(values, section, entry));
+        return existed;
+    });
     return existed;
 }
 
 bool DeleteProfileSection(const QString& section)
 {
-    QString path = section;
-    path.replace('\\', '/');
-    QStringList levels = path.split('/', Qt::SkipEmptyParts);
-    if (levels.isEmpty()) return false;
-    const QString last = levels.takeLast();
     QMutexLocker lock(&g_profileMutex);
     bool existed = false;
-    {
-        QSettings settings = OpenSettings();  // nothing to write when the section is missing
-        const int depth = EnterSection(settings, levels.join('/'));
-        existed = settings.childGroups().contains(MatchName(settings.childGroups(), last));
-        LeaveSection(settings, depth);
-    }
-    if (!existed) return false;
-    NoteSave(SaveChange([&](QSettings& settings) {
-        const int depth = EnterSection(settings, levels.join('/'));
-        settings.remove(MatchName(settings.childGroups(), last));
-        LeaveSection(settings, depth);
-    }));
-    return true;
+    Change([&](IniSettings& values) {
+        const QString path = SectionPath(values, section);
+        existed = !path.isEmpty() && values.Remove(path);
+        return existed;
+    });
+    return existed;
 }
 
 QStringList GetProfileEntries(const QString& section)
 {
     QMutexLocker lock(&g_profileMutex);
-    QSettings settings = OpenSettings();
-    const int depth = EnterSection(settings, section);
-    const QStringList keys = settings.childKeys();
-    LeaveSection(settings, depth);
-    return keys;
+    Refresh();
+    const IniSettings& values = TheStore().values;
+    return values.ChildKeys(SectionPath(values, section));
 }
 
 QString ProfileFilePath()
@@ -347,6 +231,8 @@ void SetProfileFolder(const QString& folder)
 {
     QMutexLocker lock(&g_profileMutex);
     g_profileFolder = folder;
+    TheStore().loaded = false;
+    TheStore().batchChanged = false;
 }
 
 ProfileSaveFailureHandler SetProfileSaveFailureHandler(ProfileSaveFailureHandler handler)
@@ -354,4 +240,18 @@ ProfileSaveFailureHandler SetProfileSaveFailureHandler(ProfileSaveFailureHandler
     QMutexLocker lock(&g_profileMutex);
     g_saveFailing = false;
     return std::exchange(g_saveFailureHandler, std::move(handler));
+}
+
+void BeginProfileWriteBatch()
+{
+    QMutexLocker lock(&g_profileMutex);
+    ++TheStore().batchDepth;
+}
+
+bool EndProfileWriteBatch()
+{
+    QMutexLocker lock(&g_profileMutex);
+    Store& store = TheStore();
+    if (--store.batchDepth > 0 || !store.batchChanged) return true;
+    return WriteOut();
 }

@@ -4,6 +4,11 @@
 // are; the first spelling written is kept. A section may be a key path with '\' or '/' between
 // levels. Numbers are written and read in the C locale. Reads return the caller's default when the
 // value is missing or unreadable. Thread-safe: every call is serialised.
+//
+// The file is written by the store itself, in the INI form QSettings uses (IniSettings.h), through
+// a work copy that replaces it only when whole and on the disk (SettingsFile.h): a write that
+// fails (a full disk) leaves the file as it was. The values are kept in memory and read again
+// only when the file changed under them. A change that leaves a value as it is writes nothing.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -20,7 +25,9 @@ QString GetProfileString(const QString& section, const QString& entry,
 QByteArray GetProfileBinary(const QString& section, const QString& entry,
                             const QByteArray& defaultValue = QByteArray());
 
-// Each write returns true when the value was stored and the file written.
+// Each write returns true when the value was stored and the file holding it is on the disk (it
+// already held it, or it was written). Inside a ProfileWriteBatch a write only stores the value
+// (every reader sees it at once) and returns true; the batch writes the file when it ends.
 bool WriteProfileInt(const QString& section, const QString& entry, int value);
 bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
 bool WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value);
@@ -33,6 +40,14 @@ bool WriteProfileBinary(const QString& section, const QString& entry, const QByt
 // nobody is told. Returns the previous handler.
 using ProfileSaveFailureHandler = std::function<void(const QString& file, int error)>;
 ProfileSaveFailureHandler SetProfileSaveFailureHandler(ProfileSaveFailureHandler handler);
+
+// Batches of writes (ProfileWriteBatch.h, the way code uses them): between Begin and the matching
+// End, writes (on any thread) store their values without writing the file; the outermost End
+// writes it once when the values changed. End returns true when the changes are on the disk
+// (or there were none, or an enclosing batch holds them), false when they could not be written:
+// they are undone then, and the failure told as a single write's.
+void BeginProfileWriteBatch();
+bool EndProfileWriteBatch();
 
 // Removes one value; true when it existed.
 bool DeleteProfileValue(const QString& section, const QString& entry);

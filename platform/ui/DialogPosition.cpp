@@ -6,6 +6,7 @@
 #include "TitleBarWidth.h"
 
 #include "platform/profile/Profile.h"
+#include "platform/profile/ProfileWriteBatch.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -127,6 +128,7 @@ void CDialogPosition::Save(QWidget* owner)
 {
     if (!owner || !owner->isVisible() || m_strSection.isEmpty()) return;
     const QRect outer = WindowScreenRect(owner);
+    const ProfileWriteBatch batch;  // the position and size: one write of the settings file
     WriteProfileInt(m_strSection, kXPos, outer.x());
     WriteProfileInt(m_strSection, kYPos, outer.y());
     if (m_bRememberSize) {

@@ -1,6 +1,7 @@
 // tests/shell/DialogPositionTest.cpp — the tests of DialogPosition.
 #include "platform/profile/Profile.h"
 #include "shell/DialogPosition.h"
+#include "tests/support/SettingsDisk.h"
 #include "tests/support/WindowFit.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,12 @@ TEST(DialogPositionTest, PositionAndSizeRoundTripThroughTheSettings)
     saved.Restore(&first, kToolWindowSection);  // centres the unsaved window
     first.move(40, 80);
     first.resize(250, 140);
-    saved.Save(&first);
+    {
+        // A move is one new settings file, not one per value.
+        const SettingsDisk disk;
+        saved.Save(&first);
+        EXPECT_EQ(disk.WriteCalls(), 1);
+    }
     const QRect outer = WindowRect(first);
     EXPECT_EQ(GetProfileInt(kToolWindowSection, "LastXPos", -1), outer.x());
     EXPECT_EQ(GetProfileInt(kToolWindowSection, "LastWidth", -1), outer.width());

@@ -12,6 +12,7 @@
 #include "platform/profile/Profile.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/SettingsDisk.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,19 @@ TEST(IoPrefs, ApplyStoresTheChoiceAndReplacesTheDevice)
     CIOPrefs::Apply(v, FakeDevices(true), FakeDevices(false), app);
     EXPECT_EQ(app.m_Globals.m_nMMERecDev, 1);
     EXPECT_EQ(app.m_Globals.m_nMMEPlayDev, 2);
+}
+
+// OK stores every page's values with one new settings file, not one per value.
+TEST(PreferencesSheet, OkWritesTheSettingsFileOnce)
+{
+    WriteProfileString(kSectionWavor, "TempPath", TestFolder());  // a folder the page accepts
+    CWavorApp app;
+    CPreferencesSheet sheet(app, 0);
+    const SettingsDisk disk;
+    sheet.accept();
+    ASSERT_EQ(sheet.result(), QDialog::Accepted) << TestMessages().Texts().size();
+    EXPECT_EQ(disk.WriteCalls(), 1);
+    EXPECT_NE(GetProfileInt(kSectionWavor, "MaxUndoLevs", -1), -1) << "the pages' values stored";
 }
 
 TEST(PreferencesSheet, PagesInTheirOrderOpenAtTheAskedPage)

@@ -29,6 +29,7 @@
 #include "tests/shell/OvGlobalsTestAccess.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReadOnlyMount.h"
+#include "tests/support/SettingsDisk.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
@@ -532,7 +533,9 @@ TEST_F(WavorAppStart, ShutDownWritesTheSettingsAndReleasesTheDevice)
     OvGlobalsTestAccess::Put(m_app->m_Globals, &COvGlobals::m_nPreRollBuffs, 12);
     m_app->m_Globals.Set(&COvGlobals::m_bOpenLastEdited, true);
     g_bLoopPreview = 0;
+    const SettingsDisk disk;
     EXPECT_EQ(m_app->ExitInstance(), 0);
+    EXPECT_EQ(disk.WriteCalls(), 1) << "one new settings file for all that the exit stores";
     EXPECT_EQ(m_app->GetSoundIO(), nullptr);
     EXPECT_EQ(CWaveIO::Transport().Links().GetSoundDevice(), nullptr);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "PreRollBuffs", 0), 12);

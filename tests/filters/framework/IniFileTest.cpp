@@ -1,6 +1,7 @@
 // tests/filters/framework/IniFileTest.cpp — the tests of IniFile.
 #include "filters/framework/IniFile.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/LargestAllocation.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +85,17 @@ TEST(IniFile, MissingFileIsEmptyAndUnwritablePathFails)
     EXPECT_TRUE(ini.Sections().isEmpty());
     ini.SetValue("S", "K", "1");
     EXPECT_FALSE(ini.Save(TestFolder() + "/no/such/folder/x.ini"));
+}
+
+// A small file is read into a buffer of its own size, never one of the cap it is read under.
+TEST(IniFile, ASmallFileIsReadWithoutABufferOfTheCap)
+{
+    if (!LargestAllocation::Available()) GTEST_SKIP() << "needs the sanitizer's allocator";
+    const QString path = TestFolder() + "/small.pst";
+    WriteFileBytes(path, "[Hiss]\nSet=1,2,3\n");
+    IniFile ini;
+    const LargestAllocation largest;
+    ASSERT_TRUE(ini.Load(path));
+    EXPECT_LT(largest.Bytes(), std::size_t(IniFile::kMaxFileBytes / 4));
+    EXPECT_EQ(ini.Value("Hiss", "Set"), QString("1,2,3"));
 }

@@ -1,0 +1,45 @@
+// platform/profile/IniSettings.h — the values of one INI settings file in memory, by their full
+// names ("Section/Sub/Name", compared exactly), read from and written to the text QSettings'
+// IniFormat uses (IniSyntax.h): Text() of what Parse read is the text QSettings writes for the
+// same values (sections and names sorted, "[General]" for names without a section). The
+// settings store (Profile.cpp) finds names ignoring case on top of it.
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+
+class IniSettings {
+public:
+    // The values of INI text. A line that is neither a section, a value nor a comment is
+    // skipped (as QSettings does; it then reports a format error).
+    static IniSettings Parse(QByteArrayView text);
+    // The INI text of the values, as QSettings writes it ("\n" line ends).
+    QByteArray Text() const;
+
+    // The value of a full name; invalid when there is none.
+    QVariant Value(const QString& name) const;
+    bool Contains(const QString& name) const;
+    // Stores a value under a full name (slashes around and doubled in it are dropped).
+    void SetValue(const QString& name, const QVariant& value);
+    // Removes the value of a name and every value below it ("name/..."); true when one existed.
+    bool Remove(const QString& name);
+    // The names directly inside a group ("" for the top) that hold a value, sorted.
+    QStringList ChildKeys(const QString& group) const;
+    // The groups directly inside a group, sorted.
+    QStringList ChildGroups(const QString& group) const;
+
+    bool operator==(const IniSettings& other) const { return m_values == other.m_values; }
+
+private:
+    // The full names inside a group (at any depth), without the group's prefix, sorted.
+    QStringList NamesBelow(const QString& group) const;
+
+    std::map<QString, QVariant> m_values;  // by full name
+};
+
+// A name without slashes at its ends or doubled inside it, as QSettings keeps names.
+QString NormalizedSettingName(const QString& name);
