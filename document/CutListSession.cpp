@@ -135,7 +135,7 @@ bool CCutList::ReadSessionFile(const QString& sessionPath)
     m_readOnly = true;
     QFile file;
     return riff::OpenRegularFile(file, sessionPath, kSessionMaxFileBytes) &&
-           DecodeSession(file.read(kSessionMaxFileBytes));
+           DecodeSession(riff::ReadAtMost(file, kSessionMaxFileBytes));
 }
 
 bool CCutList::LoadSession()
@@ -149,7 +149,7 @@ bool CCutList::LoadSession()
                         Msg::Ok | Msg::IconWarning);
         return false;
     }
-    return DecodeSession(file.read(kSessionMaxFileBytes));
+    return DecodeSession(riff::ReadAtMost(file, kSessionMaxFileBytes));
 }
 
 // An entry's file is there, is a wave of the session's channels and rate, and holds the data

@@ -24,7 +24,7 @@ QList<QByteArray> ReadJournal(const QString& path = SessionJournalPath())
     QFile file;
     if (!riff::OpenRegularFile(file, path, kMaxJournalBytes)) return {};
     QList<QByteArray> sessions;
-    for (const QByteArray& entry : file.read(kMaxJournalBytes).split('\0'))
+    for (const QByteArray& entry : riff::ReadAtMost(file, kMaxJournalBytes).split('\0'))
         if (!entry.isEmpty() && !sessions.contains(entry)) sessions << entry;
     return sessions;
 }

@@ -77,7 +77,7 @@ QStringList RecordedPaths(const QString& path)
     QFile record;
     if (!riff::OpenRegularFile(record, path, kMaxRecordBytes)) return {};
     QStringList paths;
-    for (const QByteArray& line : record.read(kMaxRecordBytes).split('\n'))
+    for (const QByteArray& line : riff::ReadAtMost(record, kMaxRecordBytes).split('\n'))
         if (!line.isEmpty()) paths << QString::fromUtf8(line);
     return paths;
 }

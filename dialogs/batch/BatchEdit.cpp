@@ -498,7 +498,7 @@ bool CBatchEdit::LoadBatchFrom(const QString& path)
         ReplaceFiles(playlist.Entries());
         return true;
     }
-    const QByteArray bytes = file.read(kMaxBatchFileBytes);
+    const QByteArray bytes = riff::ReadAtMost(file, kMaxBatchFileBytes);
     if (QFileInfo(path).suffix() == QLatin1String("wls")) {  // exactly "wls", as written
         QStringList paths;
         if (!ReadWaveListFile(bytes, QFileInfo(path).absolutePath(), paths)) {

@@ -194,7 +194,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     g_nSelEnd = end;
     FilterRunRequest request;
     request.source = &source;
-    request.destination = written.Path();
+    request.destination = written.Path();  // written into as it is, renamed over the target here
     request.preview = true;  // no overwrite question: the batch has asked about the target
     request.filterType = m_job.chain ? kFilterTypeMultiFilter : m_job.filter->GetType();
     request.filter = m_job.filter;
@@ -205,7 +205,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     source.Close();  // every reader of the source is closed before it may be replaced
     if (result != kRunOk || g_bAbort)  // the work file goes with `written`
         return result != kRunOk ? BatchResult::kFailed : BatchResult::kStopped;
-    if (QFileInfo(written.Path()).size() <= 0) return BatchResult::kDone;  // the run wrote nothing
+    if (!BatchWaveHoldsAudio(written)) return BatchResult::kDone;  // the run wrote nothing
     if (!BatchPlaceOver(written)) {
         BatchWarn(kStringCannotWriteWave, target);
         return BatchResult::kFailed;

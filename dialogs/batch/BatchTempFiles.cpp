@@ -1,6 +1,8 @@
 // dialogs/batch/BatchTempFiles.cpp — see BatchTempFiles.h.
 #include "BatchTempFiles.h"
 
+#include "engine/WaveErrors.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 
 #include <QFile>
@@ -23,6 +25,15 @@ bool BatchPlaceWaveOver(WorkFile& work)
     if (QFile::exists(fromPeaks))
         std::rename(QFile::encodeName(fromPeaks).constData(), QFile::encodeName(peaks).constData());
     return true;
+}
+
+bool BatchWaveHoldsAudio(const WorkFile& work)
+{
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    return wavefile::GetFileInfo(work.Path(), bytes, channels, rate, nullptr, nullptr, true,
+                                 nullptr, nullptr) == kWaveOk &&
+           bytes > 0;
 }
 
 void BatchRemoveWave(WorkFile& work)

@@ -12,5 +12,7 @@ bool BatchPlaceOver(WorkFile& work);
 // A wave and its peak file together: the old peaks of the target go, those of the work file
 // (if any) follow.
 bool BatchPlaceWaveOver(WorkFile& work);
+// Whether a work wave holds any audio: a run that wrote nothing leaves a bare header (or nothing).
+bool BatchWaveHoldsAudio(const WorkFile& work);
 // Removes a work wave and its peak file.
 void BatchRemoveWave(WorkFile& work);

@@ -296,6 +296,8 @@ int CDataBurner::CheckMedia()
         ShowMessageId(drive.mediaCode == 19 ? 1971 : 1972, Msg::Ok | Msg::IconError);
         return -1;
     }
+    // An image file of other data holds no session to take in: the burn replaces it.
+    if (drive.isImageFile && drive.nwa == 0) return 0;
     return drive.usedSpace > 0 && !drive.blank ? 1 : 0;
 }
 

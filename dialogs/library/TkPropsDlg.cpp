@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -218,10 +219,13 @@ QString CTkPropsDlg::DefaultGenreList()
 void CTkPropsDlg::showEvent(QShowEvent* event)
 {
     if (m_nRecords < 2) {
-        // Only asks whether the file could be written; never opens it.
+        // Only asks whether the file could be written; never opens it. A file that is there
+        // but cannot be written is told as such, not as missing.
         const QString path = m_strPath + QLatin1Char('/') + m_strFileName;
         if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
-            m_strInfo = LoadStringId(kStringTrackFileNotFound);
+            m_strInfo =
+                LoadStringId(errno == ENOENT || errno == ENOTDIR ? kStringTrackFileNotFound
+                                                                 : kStringTrackFileNotWritable);
     } else {
         m_browse->setEnabled(false);
         m_title->setEnabled(false);

@@ -221,7 +221,7 @@ bool CPresetArchive::AddPreset(const QString& path, const QString& root, const Q
     const QString preset = QDir(root).filePath(section + u'/' + name + QStringLiteral(".pst"));
     QFile file;
     if (!riff::OpenRegularFile(file, preset, kMaxPresetBytes)) return false;
-    const QByteArray bytes = file.read(kMaxPresetBytes);
+    const QByteArray bytes = riff::ReadAtMost(file, kMaxPresetBytes);
     ArchivePtr archive = ArchiveOpen(path, 0);
     if (!archive) return false;
     // The preset, written as "section/name.pst", replaces both spellings of its entry.

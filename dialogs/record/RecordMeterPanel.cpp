@@ -22,7 +22,8 @@ CRecordMeterPanel::CRecordMeterPanel(QWidget* parent) : QWidget(parent)
     m_stateBox->setMinimumSize(110, 24);
     m_timeLabel = new QLabel(QStringLiteral("00:00"), this);
     grid->addWidget(m_leftLabel, 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Right"), this), 0, 2);
+    m_rightLabel = new QLabel(QStringLiteral("Right"), this);
+    grid->addWidget(m_rightLabel, 0, 2);
     grid->addWidget(m_leftClip, 1, 0);
     grid->addWidget(m_rightClip, 1, 2);
     grid->addWidget(m_leftBar, 2, 0);
@@ -78,6 +79,8 @@ void CRecordMeterPanel::ShowStereo(bool stereo)
     m_leftBar->setVisible(stereo);
     m_leftClip->setVisible(stereo);
     m_leftLabel->setVisible(stereo);
+    // The one meter of a mono input is the input itself, headed as the format names it.
+    m_rightLabel->setText(stereo ? QStringLiteral("Right") : QStringLiteral("Mono"));
 }
 
 void CRecordMeterPanel::ShowTime(const QString& text)

@@ -27,7 +27,7 @@ public:
     void DrawMeterBackground();
     // The state box for a transport state, and the scale for the current full scale.
     void ShowState(TransportState state, bool triggerOn, bool triggered);
-    // Mono shows the right side only.
+    // Mono shows the right side only, headed "Mono".
     void ShowStereo(bool stereo);
     void ShowTime(const QString& text);
 
@@ -52,6 +52,7 @@ private:
     double m_dHoldDecay = 0.0;
 
     QLabel* m_leftLabel = nullptr;
+    QLabel* m_rightLabel = nullptr;
     QLabel* m_timeLabel = nullptr;
     CRecordColorBox* m_stateBox = nullptr;
     CRecordColorBox* m_leftClip = nullptr;

@@ -3,8 +3,12 @@
 
 #include "DiscLayout.h"
 #include "LibburnRecorder.h"
+#include "engine/WorkFiles.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/messages/SystemErrorText.h"
+
+#include <QFileInfo>
 
 #include <libburn/libburn.h>
 #include <libisofs/libisofs.h>
@@ -21,9 +25,15 @@ struct CBurningProcessFromTree::Run {
     std::atomic<bool> cancelled{false};
     std::mutex lock;  // guards grabber against Cancel
     std::unique_ptr<LibburnGrabber> grabber;
+    // An image file's new content, written beside it and renamed over it once whole and on the
+    // disk; none when the burn writes its drive in place. Made on the GUI thread; the burning
+    // thread then has it alone.
+    std::unique_ptr<WorkFile> workFile;
+    QString workFileError;  // why the work file could not be made; the burn then fails
     int lastPercent = -1;
 
     void Body();
+    int PlaceImageFile(int result);
     bool Prepare(burn::burn_source*& image, std::vector<uint8_t>& overwrite, uint32_t& start);
     int Burn(burn::burn_source* image, std::vector<uint8_t>& overwrite, uint32_t start);
     bool Fail(const QString& text)
@@ -80,6 +90,13 @@ bool DataBurnTakesMoreSessions(burn::burn_drive* drive)
     return multi;
 }
 
+// "The image file … cannot be written." with the system's reason.
+QString ImageFileNotWritableText(const QString& path, int error)
+{
+    return LoadStringId(kStringImageFileNotWritable).arg(path) + QLatin1Char('\n') +
+           SystemErrorText(error);
+}
+
 }  // namespace
 
 void CBurningProcessFromTree::Run::Body()
@@ -97,12 +114,30 @@ void CBurningProcessFromTree::Run::Body()
     ReleaseGrabber();
     iso_image_unref(image);
     if (result != IDataBurnReport::kFailed && cancelled) result = IDataBurnReport::kCancelled;
-    report->Finished(result);
+    report->Finished(PlaceImageFile(result));
+}
+
+// After a whole burn, the image file's new content takes its name (libburn has let go of it);
+// after any other end it goes, and the file is as it was.
+int CBurningProcessFromTree::Run::PlaceImageFile(int result)
+{
+    if (!workFile) return result;
+    if (result == IDataBurnReport::kDone && !workFile->ReplaceTarget()) {
+        report->Status(IDataBurnReport::kError,
+                       ImageFileNotWritableText(workFile->Target(), workFile->Error()));
+        result = IDataBurnReport::kFailed;
+    }
+    workFile->Remove();
+    return result;
 }
 
 bool CBurningProcessFromTree::Run::Prepare(burn::burn_source*& source,
                                            std::vector<uint8_t>& overwrite, uint32_t& start)
 {
+    if (!workFileError.isEmpty()) {
+        report->Status(IDataBurnReport::kError, workFileError);
+        return Fail(QStringLiteral("Error Creating Burner"));
+    }
     LibburnRecorderLayer layer;
     RecorderStatus status;
     const bool exclusive = job.drive.address.interfaceType == 3;
@@ -231,6 +266,22 @@ bool CBurningProcessFromTree::Start(const DataBurnJob& job, DiscLayout& layout,
     Join();
     auto run = std::make_shared<Run>();
     run->job = job;
+    // An image file holds the new image only: it is written as a new file beside the old one,
+    // which stays whole until the new one replaces it, however long the old one was. A layout
+    // that takes in the file's session appends its own to it, in place.
+    // (A device or pipe named as a stdio: drive is written as it is.) A link keeps pointing at
+    // the file it names, which is the one replaced.
+    const QString imageFile = ResolvedFilePath(ImageFilePathOf(job.drive.address.name));
+    const QFileInfo imageInfo(imageFile);
+    if (job.drive.address.name.startsWith(QLatin1String(kImageFileAddressPrefix)) &&
+        (imageInfo.isFile() || !imageInfo.exists()) && !layout.HasImport()) {
+        run->workFile = std::make_unique<WorkFile>();
+        if (run->workFile->Create(imageFile))
+            run->job.drive.address.name =
+                QLatin1String(kImageFileAddressPrefix) + run->workFile->Path();
+        else
+            run->workFileError = ImageFileNotWritableText(imageFile, run->workFile->Error());
+    }
     run->layout = &layout;
     run->image = layout.Image();
     iso_image_ref(run->image);

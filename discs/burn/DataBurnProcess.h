@@ -45,7 +45,9 @@ public:
     ~CBurningProcessFromTree();  // joins a thread still running
 
     // Starts the burning thread; false when one runs already. The layout must stay unedited
-    // until Finished (its image is shared by reference).
+    // until Finished (its image is shared by reference). An image file is written as a new
+    // file beside it that replaces it only after a whole burn (unless the layout appends to its
+    // session); a burn whose new file cannot be made fails.
     bool Start(const DataBurnJob& job, DiscLayout& layout, IDataBurnReport& report);
     // Asks a running burn to stop (any thread); the thread reports Finished(kCancelled).
     void Cancel();

@@ -124,7 +124,7 @@ bool CEzProject::Load(const QString& path)
     constexpr qint64 kMaxProjectBytes = qint64(16) << 20;
     QFile file;
     if (!riff::OpenRegularFile(file, path, kMaxProjectBytes)) return false;
-    const QByteArray bytes = file.read(kMaxProjectBytes);  // a file growing meanwhile adds nothing
+    const QByteArray bytes = riff::ReadAtMost(file, kMaxProjectBytes);
     QDataStream in(bytes);
     in.setByteOrder(QDataStream::LittleEndian);
     if (ReadArchiveString(in) != QLatin1String(kSignature)) return false;

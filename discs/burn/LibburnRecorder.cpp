@@ -3,6 +3,7 @@
 #include "LibburnRecorder.h"
 
 #include "BurnService.h"
+#include "DiscDriveList.h"
 #include "platform/riff/RegularFile.h"
 #include "platform/riff/RiffFile.h"
 
@@ -12,6 +13,7 @@
 #include <libburn/libburn.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -277,10 +279,19 @@ QString LibburnGrabber::VolumeLabel()
     return QString::fromLatin1(block + 40, 32).trimmed();
 }
 
+int64_t LibburnGrabber::StdioFileBytes() const
+{
+    struct stat st {};
+    const QString path = ImageFilePathOf(m_address);
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+}
+
 bool LibburnGrabber::IsBlankMedium()
 {
-    // libburn calls overwritable media (files among them) blank whatever they hold.
-    if (IsStdio()) return ImageBlocks() == 0;
+    // libburn calls overwritable media (files among them) blank whatever they hold: a file is
+    // blank only when it holds nothing, a disc image or any other data.
+    if (IsStdio()) return ImageBlocks() == 0 && StdioFileBytes() == 0;
     return burn::burn_disc_get_status(Drive()) == burn::BURN_DISC_BLANK;
 }
 
@@ -305,6 +316,8 @@ RecorderStatus LibburnGrabber::UsedSpace(int64_t& bytes)
     int32_t nwa = 0;
     if (IsBlankMedium())
         bytes = 0;
+    else if (IsStdio() && ImageBlocks() == 0)
+        bytes = StdioFileBytes();  // data that is no disc image: a burn replaces all of it
     else if (NextWritable(nwa))
         bytes = int64_t(nwa) * 2048;
     else {

@@ -86,6 +86,8 @@ public:
     bool NextWritable(int32_t& nwa);
     int32_t ImageBlocks();
     bool IsBlankMedium();
+    // The bytes of a stdio drive's regular file (0 for none yet, or anything else).
+    int64_t StdioFileBytes() const;
 
 private:
     RecorderStatus WriteAudio(const std::vector<RecorderAudioTrack>& tracks, bool sao, bool cdText,

@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 // The live range never ends: the reader waits for the capture side until a stop request.
@@ -262,6 +264,15 @@ int FilterRun::CheckChannels() const
     return kRunOk;
 }
 
+// A work file this process made (a batch's, which the batch itself renames over its target once
+// every reader of that target is closed): written as it is, never through a work file of its own,
+// which would be a second copy, sync and rename of one output.
+bool IsOwnWorkFile(const QString& path)
+{
+    qint64 pid = 0;
+    return IsWorkFileName(QFileInfo(path).fileName(), &pid) && pid == qint64(::getpid());
+}
+
 int FilterRun::OpenOutput()
 {
     m_pSource->AlignToBlock(g_nSelStart, &g_nSelEnd);
@@ -290,7 +301,7 @@ int FilterRun::OpenOutput()
     // into a copy of the destination, which replaces it as a new file does.
     const bool intoCopy = g_bSelectiveFiltering && !m_live && exists;
     const int mode = (intoCopy || m_live) ? kWriteOverwrite : kWriteCreate;
-    if (!m_live &&
+    if (!m_live && !IsOwnWorkFile(destination) &&
         !(m_writeFile.Create(destination) && (!intoCopy || m_writeFile.CopyFrom(destination)))) {
         ShowMessage(FormatString1(LoadStringId(kStringCannotCreateOutput), destination) +
                         SystemErrorText(m_writeFile.Error()),

@@ -936,3 +936,5 @@ constexpr int kStringTrackAtOnceException = 62338;
 constexpr int kStringYes = 62339;
 // "No"
 constexpr int kStringNo = 62340;
+// "ERROR: This file cannot be written (it is read-only): its tags cannot be changed."
+constexpr int kStringTrackFileNotWritable = 62760;

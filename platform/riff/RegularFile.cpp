@@ -3,7 +3,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +95,30 @@ std::FILE* OpenRegularStream(const QString& path, int64_t maxBytes, OpenRefusal*
     std::FILE* stream = ::fdopen(fd, "rb");
     if (!stream) ::close(fd);
     return stream;
+}
+
+QByteArray ReadAtMost(QFile& file, int64_t maxBytes)
+{
+    const qint64 cap = maxBytes > 0 ? maxBytes : std::numeric_limits<qsizetype>::max();
+    const qint64 held = std::clamp<qint64>(file.size() - file.pos(), 0, cap);
+    QByteArray bytes(qsizetype(held), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < held) {
+        const qint64 n = file.read(bytes.data() + got, held - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    bytes.truncate(qsizetype(got));
+    if (got < held) return bytes;  // a read failed, or the file was cut short meanwhile
+    // Whatever was added since the size was looked at, in small pieces.
+    char piece[16384];
+    while (bytes.size() < cap) {
+        const qint64 n =
+            file.read(piece, std::min<qint64>(qint64(sizeof piece), cap - bytes.size()));
+        if (n <= 0) break;
+        bytes.append(piece, qsizetype(n));
+    }
+    return bytes;
 }
 
 QByteArray DescriptorPath(int fd)

@@ -44,6 +44,12 @@ QByteArray DescriptorPath(int fd);
 // Whether an open descriptor is a regular file; errno EISDIR or EINVAL when not.
 bool IsRegularDescriptor(int fd);
 
+// What an open file holds from its position on, at most maxBytes bytes (maxBytes <= 0: no cap).
+// The buffer is sized by what the file holds, never by the cap, so a reader may name a generous
+// cap for its format at no cost; a file that grows meanwhile is read on, up to the cap. Stops
+// at the first read that fails (what came before is returned).
+QByteArray ReadAtMost(QFile& file, int64_t maxBytes);
+
 // A message naming the file and why it was refused ("... is not a regular file ...").
 QString RefusalText(const QString& path, OpenRefusal refusal, int64_t maxBytes);
 

@@ -81,3 +81,62 @@ TEST(RegularFile, TheDescriptorsNameOpensTheCheckedFile)
         EXPECT_EQ(refusal, riff::OpenRefusal::NotRegular);
     }
 }
+
+namespace {
+// A file whose size is the one it had when first asked: what a reader sees when the file grows
+// between the reader's look at its size and its reads.
+class SizeSeenOnceFile final : public QFile {
+public:
+    qint64 size() const override
+    {
+        if (m_seen < 0) m_seen = QFile::size();
+        return m_seen;
+    }
+
+private:
+    mutable qint64 m_seen = -1;
+};
+}  // namespace
+
+// A reader takes what the file holds, up to its format's cap: the whole of a file smaller than
+// the cap or as large, the cap's worth of a larger one, and what was added after its size was
+// looked at (up to the cap).
+TEST(RegularFile, ReadsWhatTheFileHoldsUpToTheCap)
+{
+    const QString folder = TestFolder() + "/capped";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/held.ses";
+    QByteArray content(40000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i) content[i] = char(i * 7 + i / 251);
+    struct Case {
+        const char* name;
+        qsizetype size;    // the file's bytes when opened
+        qsizetype added;   // bytes appended after the open
+        int64_t maxBytes;  // the reader's cap
+        qsizetype read;    // what it reads
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"smaller than the cap",   100,     0,     1000,  100},
+        {"as large as the cap",    1000,    0,     1000,  1000},
+        {"larger than the cap",    30000,   0,     1000,  1000},
+        {"no cap",                 30000,   0,     0,     30000},
+        {"empty",                  0,       0,     1000,  0},
+        {"grows within the cap",   100,     30000, 40000, 30100},
+        {"grows past the cap",     100,     30000, 20000, 20000},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(path, content.left(c.size));
+        SizeSeenOnceFile file;
+        ASSERT_TRUE(riff::OpenRegularFile(file, path));
+        EXPECT_EQ(file.size(), c.size);
+        if (c.added > 0) {
+            QFile appender(path);
+            ASSERT_TRUE(appender.open(QIODevice::Append));
+            ASSERT_EQ(appender.write(content.mid(c.size, c.added)), c.added);
+        }
+        EXPECT_EQ(riff::ReadAtMost(file, c.maxBytes), content.left(c.read));
+    }
+}

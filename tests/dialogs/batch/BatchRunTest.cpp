@@ -35,6 +35,9 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 const QStringList kNames = {"a", "b", "c"};
@@ -212,6 +215,77 @@ TEST(BatchRun, EveryDestinationAndOverwriteCombination)
         for (const QString& folder : {QString("/in"), QString("/out")}) {
             const QStringList hidden = HiddenFilesIn(TestFolder() + folder);
             EXPECT_TRUE(hidden.isEmpty()) << hidden.join(",").toStdString();
+        }
+    }
+}
+
+// The names made in a folder and the names renamed into it, as the kernel saw them.
+class FolderEvents {
+public:
+    explicit FolderEvents(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                      IN_CREATE | IN_MOVED_TO),
+                  0);
+    }
+    ~FolderEvents() { ::close(m_fd); }
+    // Reads what happened since the last call.
+    void Collect()
+    {
+        alignas(inotify_event) char buffer[65536];
+        ssize_t got = 0;
+        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const QString name = QFile::decodeName(event->len ? event->name : "");
+                (event->mask & IN_MOVED_TO ? renamedInto : made) << name;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+    QStringList made, renamedInto;
+
+private:
+    int m_fd;
+};
+
+// Each result is written once, into one work file beside its name, which is synced and renamed
+// over that name once: no work file of a work file is ever made, nothing else is renamed, and
+// the results are the filter's.
+TEST(BatchRun, EachResultIsOneWorkFileRenamedOnce)
+{
+    struct Case {
+        const char* name;
+        bool overwrite;
+        QStringList outputs;  // in <test>/in
+    };
+    const Case cases[] = {
+        {"new names beside", false, {"a1.wav", "b1.wav", "c1.wav"}},
+        {"over the originals", true, {"a.wav", "b.wav", "c.wav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(TestFolder()).removeRecursively();
+        const QStringList paths = WriteThree();
+        std::vector<TestAudio> originals;
+        for (const QString& p : paths) originals.push_back(ReadTestWav(p));
+        FolderEvents events(TestFolder() + "/in");
+        auto gain = Gain();
+        BatchJob job;
+        job.settings.files = paths;
+        job.destination = {false, "", c.overwrite};
+        job.filter = gain.get();
+        CBatchRun run(job);
+        EXPECT_EQ(run.RunFilterFiles(), BatchResult::kDone);
+        events.Collect();
+        for (const QString& made : events.made) {
+            EXPECT_LE(made.count(QStringLiteral("wavor-work")), 1) << made.toStdString();
+        }
+        EXPECT_EQ(events.renamedInto, c.outputs);
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const TestAudio result = ReadTestWav(TestFolder() + "/in/" + c.outputs[i]);
+            EXPECT_EQ(result.samples.size(), originals[size_t(i)].samples.size());
+            EXPECT_NEAR(GainOf(originals[size_t(i)], result), 0.501, 0.01);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/ShadeButton.h"
 #include "platform/controls/LibraryDragData.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
 #include "tests/support/MessageRecorder.h"
@@ -19,6 +20,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <optional>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -345,6 +347,105 @@ TEST_F(DataBurnerTest, WithoutARecorderAnImageFileIsBurnedAndReadsBack)
     ASSERT_TRUE(RunFormatTool("xorriso", {"-osirrox", "on", "-indev", chosen + ".iso", "-extract",
                                           "/Album/two.wav", extracted}));
     EXPECT_EQ(ReadFileBytes(extracted), QByteArray(5000, '2'));
+}
+
+// The image file chosen with "Image file…" from the fixture's window: its row selected and
+// described (disc text) as the window describes a disc.
+void ChooseImageFile(CDataBurner& window, const QString& path)
+{
+    window.m_chooseImageFile = [path](const QString&) { return path; };
+    emit window.DriveCombo()->activated(window.DriveCombo()->count() - 1);
+    ASSERT_EQ(window.DriveCombo()->itemText(window.DriveCombo()->currentIndex()),
+              "Image file " + path);
+}
+
+// The blocks an ISO 9660 image says it has (its primary volume descriptor's volume space size).
+int64_t IsoVolumeBlocks(const QByteArray& image)
+{
+    if (image.size() < 17 * 2048 || image.mid(16 * 2048 + 1, 5) != "CD001") return -1;
+    const auto* b = reinterpret_cast<const uint8_t*>(image.constData() + 16 * 2048 + 80);
+    return int64_t(b[0]) | int64_t(b[1]) << 8 | int64_t(b[2]) << 16 | int64_t(b[3]) << 24;
+}
+
+// The row of a chosen image file says what the file holds: nothing (blank), a disc image, or
+// other data, which is no blank disc.
+TEST_F(DataBurnerTest, AnImageFilesRowSaysWhatTheFileHolds)
+{
+    const QString image = TestFolder() + "/made.iso";
+    ASSERT_TRUE(RunFormatTool(
+        "xorriso", {"-outdev", image, "-volid", "MADE", "-map", m_src + "/Album", "/Album"}));
+    struct Case {
+        const char* name;
+        QString path;
+        QByteArray content;  // written first unless empty
+        QString shown;       // the disc text starts with it
+    };
+    const Case cases[] = {
+        {"new file", TestFolder() + "/new.iso", {}, "DVD-RAM, Blank, "},
+        {"other data", TestFolder() + "/data.iso", QByteArray(3 << 20, 'd'), "DVD-RAM, 3.00 MB, "},
+        {"disc image", image, {}, "DVD-RAM, "},
+    };
+    auto window = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.content.isEmpty()) WriteFileBytes(c.path, c.content);
+        ChooseImageFile(*window, c.path);
+        EXPECT_TRUE(window->DiscText().startsWith(c.shown)) << window->DiscText().toStdString();
+        EXPECT_FALSE(window->DiscText().contains("Blank") && !c.shown.contains("Blank"))
+            << window->DiscText().toStdString();
+    }
+    EXPECT_TRUE(window->DiscText().contains("MADE")) << window->DiscText().toStdString();
+}
+
+// Burned over a longer file of other data (asked first, the data is overwritten), an image
+// file holds the new image only, not the old file's tail; a burn that fails on the way (here a
+// file-size limit, as a full disk does) leaves the old file whole. Written to libburn's own
+// stdio: drive; no work file is left beside it.
+TEST_F(DataBurnerTest, ABurnOverAnImageFileLeavesTheNewImageOrTheOldFile)
+{
+    const QString path = TestFolder() + "/over.iso";
+    QByteArray old(4 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < old.size(); ++i) old[i] = char(i % 251);
+    auto window = Open();
+    window->AddFolder(m_src + "/Album");
+    window->LabelEdit()->setText("OVER");
+    std::vector<int> results;
+    QObject::connect(window.get(), &CDataBurner::burnFinished,
+                     [&](int r) { results.push_back(r); });
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "the burn fails" : "the burn ends well");
+        WriteFileBytes(path, old);
+        ChooseImageFile(*window, path);
+        TestMessages().Clear();
+        TestMessages().Answer({Msg::IdYes});  // "Burn anyway?"
+        results.clear();
+        {
+            std::optional<FileSizeLimit> limit;
+            if (fails) limit.emplace(64 * 1024);  // far less than the image
+            ASSERT_TRUE(window->OnBurn());
+            ASSERT_TRUE(WaitUntil([&] { return !results.empty(); }, 60000));
+        }
+        ASSERT_FALSE(TestMessages().Texts().empty());
+        EXPECT_TRUE(TestMessages().Texts()[0].startsWith("The disc holds data"));
+        const QByteArray now = ReadFileBytes(path);
+        if (fails) {
+            EXPECT_EQ(results, std::vector<int>{IDataBurnReport::kFailed});
+            EXPECT_TRUE(now == old) << "the old file changed";
+        } else {
+            EXPECT_EQ(results, std::vector<int>{IDataBurnReport::kDone});
+            const int64_t blocks = IsoVolumeBlocks(now);
+            ASSERT_GT(blocks, 0);
+            EXPECT_LT(now.size(), old.size());
+            EXPECT_EQ(now.size(), blocks * 2048) << "the image and nothing after it";
+            QString listing;
+            ASSERT_TRUE(
+                RunFormatTool("xorriso", {"-indev", path, "-find", "/", "-type", "f"}, &listing));
+            EXPECT_TRUE(listing.contains("'/Album/two.wav'")) << listing.toStdString();
+        }
+        const QStringList hidden =
+            QDir(TestFolder()).entryList({".*wavor-work*"}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(",").toStdString();
+    }
 }
 
 // The burn writes the image file the drive watcher looks at: that is no disc put in by someone

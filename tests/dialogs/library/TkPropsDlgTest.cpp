@@ -4,6 +4,7 @@
 #include "dialogs/library/EditTuneHdrs.h"
 #include "dialogs/library/TkPropsDlg.h"
 #include "platform/profile/Profile.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>
@@ -13,6 +14,9 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +201,41 @@ TEST(TkPropsDlg, FileTestReportsAMissingFileAndNeverOpensItForWriting)
     dialog.show();
     EXPECT_EQ(dialog.InfoText(),
               "ERROR: This file cannot be found. Use the Browse button to locate the file.");
+}
+
+// A file that is there but cannot be written is told as such, never as missing: read-only by
+// its mode (for a user other than root, who writes such a file anyway) and on a read-only file
+// system.
+TEST(TkPropsDlg, FileTestTellsAReadOnlyFileFromAMissingOne)
+{
+    const QString readOnlyText =
+        "ERROR: This file cannot be written (it is read-only): its tags cannot be changed.";
+    auto shownInfo = [](const QString& folder) {
+        TUNERECORD record = Track("A", "X", "Rock", 1, 1990);
+        record.Path = folder;
+        CTkPropsDlg dialog;
+        dialog.AddRecord(record);
+        dialog.show();
+        return dialog.InfoText();
+    };
+    auto putSong = [](const QString& folder) {
+        QFile song(folder + "/song.mp3");
+        return song.open(QIODevice::WriteOnly) && song.write("abc") == 3;
+    };
+    if (::geteuid() != 0) {
+        const QString folder = TestFolder() + "/readonly-mode";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(putSong(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder + "/song.mp3").constData(), 0444), 0);
+        EXPECT_EQ(shownInfo(folder), readOnlyText);
+    }
+    const QString medium = TestFolder() + "/readonly-medium";
+    ASSERT_TRUE(QDir().mkpath(medium));
+    const ReadOnlyMountResult result = RunOnReadOnlyFolder(
+        medium, [&] { return putSong(medium); }, [&] { return shownInfo(medium) == readOnlyText; });
+    if (result == ReadOnlyMountResult::Unsupported)
+        GTEST_SKIP() << "no mount space of its own here";
+    EXPECT_EQ(result, ReadOnlyMountResult::Held);
 }
 
 TEST(TkPropsDlg, BrowseNamesTheFileAndRetitlesAMissingTrack)

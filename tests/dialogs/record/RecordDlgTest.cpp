@@ -101,6 +101,28 @@ TEST(RecordFeedThrough, TheDockedWindowStaysOnTheDesktop)
     }
 }
 
+// The meters are headed by what they show: a stereo input's two "Left" and "Right", a mono
+// input's one "Mono", whether the format was stored or chosen in the window.
+TEST(RecordMeterHeadings, NameTheChannelsTheMetersShow)
+{
+    auto shownHeadings = [](const CRecordDlg& dialog) {
+        QStringList shown;
+        for (const char* heading : {"Left", "Right", "Mono"})
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                if (label->text() == heading && label->isVisibleTo(&dialog)) shown << heading;
+        return shown;
+    };
+    const QStringList stereo = {"Left", "Right"}, mono = {"Mono"};
+    for (const int channels : {0, 1}) {
+        SCOPED_TRACE(channels == 1 ? "stored mono" : "stored stereo");
+        WriteProfileInt("Wavor", "RecordStereo", channels);
+        CRecordDlg dialog;
+        EXPECT_EQ(shownHeadings(dialog), channels == 1 ? mono : stereo);
+        dialog.Format().ChannelButtons()->button(1 - channels)->click();
+        EXPECT_EQ(shownHeadings(dialog), channels == 1 ? stereo : mono);
+    }
+}
+
 TEST(RecordProfile, StoredValuesReadBackAndOutOfRangeOnesFallBack)
 {
     WriteProfileInt("Wavor", "CustomRate", 150);
