@@ -442,7 +442,7 @@ void TDxPlugForm::ChainSaveButtonClick()
     if (!DxInputBox(this, caption, QStringLiteral("Enter chain name"), &name)) return;
     const QByteArray utf8 = name.toUtf8();
     if (FromComBool(chains->Exists(utf8.constData())) &&
-        !DxAskYesNo(this, caption, QStringLiteral("Do you want to ovewrite the current chain?")))
+        !DxAskYesNo(this, caption, QStringLiteral("Do you want to overwrite the current chain?")))
         return;
     if (FromComBool(chains->Save(utf8.constData())))
         RefreshInsertDialog();
@@ -459,7 +459,7 @@ void TDxPlugForm::PresetSaveButtonClick()
     if (!DxInputBox(this, caption, QStringLiteral("Enter preset name"), &name)) return;
     const QByteArray utf8 = name.toUtf8();
     if (FromComBool(presets->Exists(utf8.constData())) &&
-        !DxAskYesNo(this, caption, QStringLiteral("Do you want to ovewrite the current preset?")))
+        !DxAskYesNo(this, caption, QStringLiteral("Do you want to overwrite the current preset?")))
         return;
     m_site->ApplyPage();
     if (!FromComBool(presets->Save(utf8.constData()))) {

@@ -199,4 +199,62 @@ std::vector<std::string> CheckMessageTexts(const fs::path& root,
     return faults;
 }
 
+namespace {
+
+// The files a user's words come from: the product's sources, and under resources/ the string
+// table, tips and help pages.
+bool HoldsUserWords(const fs::path& file)
+{
+    const std::string ext = file.extension().string();
+    return IsCheckedSource(file) || ext == ".inc" || ext == ".txt" || ext == ".html" ||
+           ext == ".htm";
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// Each whole-word occurrence of one of `words` (lower case) in the text.
+void CheckWordsOfFile(const std::string& name, const std::string& text,
+                      const std::vector<std::string>& words, std::vector<std::string>& faults)
+{
+    const std::string lower = Lower(text);
+    for (const std::string& word : words)
+        for (std::size_t at = lower.find(word); at != std::string::npos;
+             at = lower.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            if ((at > 0 && IsWordChar(lower[at - 1])) ||
+                (end < lower.size() && IsWordChar(lower[end])))
+                continue;
+            faults.push_back(name + ":" + std::to_string(LineAt(text, at)) + ": \"" + word + "\"");
+        }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckMisspellings(const fs::path& root,
+                                           const std::vector<std::string>& order,
+                                           const std::vector<std::string>& words)
+{
+    std::vector<std::string> faults;
+    std::set<std::string> seen;
+    std::vector<std::string> folders = order;
+    folders.emplace_back("resources");
+    for (const std::string& folder : folders) {
+        if (!fs::is_directory(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (!entry.is_regular_file() || !HoldsUserWords(entry.path())) continue;
+            const std::string file = fs::relative(entry.path(), root).generic_string();
+            if (!seen.insert(file).second) continue;
+            std::ostringstream text;
+            text << std::ifstream(entry.path()).rdbuf();
+            CheckWordsOfFile(file, text.str(), words, faults);
+        }
+    }
+    return faults;
+}
+
 }  // namespace layers
