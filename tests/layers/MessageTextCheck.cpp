@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -174,32 +175,26 @@ bool StartsWithAny(const std::string& file, const std::vector<std::string>& pref
 // none of the program's libraries, the string table included: it keeps its few texts in place.
 const char* const kOwnTexts = "dxadapter/";
 
-}  // namespace
-
-std::vector<std::string> CheckMessageTexts(const fs::path& root,
-                                           const std::vector<std::string>& order,
-                                           const std::vector<std::string>& exceptions)
+// Hands `read` each file under the folders that `take` accepts (by its path, and by its name
+// relative to root), with its name and text; a file under two listed folders (a sub-folder
+// listed of its own is also under its parent) is read once.
+void ReadEachFile(const fs::path& root, const std::vector<std::string>& folders,
+                  const std::function<bool(const fs::path&, const std::string&)>& take,
+                  const std::function<void(const std::string&, const std::string&)>& read)
 {
-    std::vector<std::string> faults;
     std::set<std::string> seen;
-    for (const std::string& folder : order) {
+    for (const std::string& folder : folders) {
         if (!fs::is_directory(root / folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            if (!entry.is_regular_file() || !IsCheckedSource(entry.path())) continue;
+            if (!entry.is_regular_file()) continue;
             const std::string file = fs::relative(entry.path(), root).generic_string();
-            // A sub-folder listed of its own is also under its parent: read each file once.
-            if (!seen.insert(file).second || StartsWithAny(file, exceptions) ||
-                file.compare(0, std::strlen(kOwnTexts), kOwnTexts) == 0)
-                continue;
+            if (!take(entry.path(), file) || !seen.insert(file).second) continue;
             std::ostringstream text;
             text << std::ifstream(entry.path()).rdbuf();
-            CheckMessageFile(file, text.str(), faults);
+            read(file, text.str());
         }
     }
-    return faults;
 }
-
-namespace {
 
 // The files a user's words come from: the product's sources, and under resources/ the string
 // table, tips and help pages.
@@ -235,25 +230,36 @@ void CheckWordsOfFile(const std::string& name, const std::string& text,
 
 }  // namespace
 
+std::vector<std::string> CheckMessageTexts(const fs::path& root,
+                                           const std::vector<std::string>& order,
+                                           const std::vector<std::string>& exceptions)
+{
+    std::vector<std::string> faults;
+    ReadEachFile(
+        root, order,
+        [&exceptions](const fs::path& path, const std::string& file) {
+            return IsCheckedSource(path) && !StartsWithAny(file, exceptions) &&
+                   file.compare(0, std::strlen(kOwnTexts), kOwnTexts) != 0;
+        },
+        [&faults](const std::string& file, const std::string& text) {
+            CheckMessageFile(file, text, faults);
+        });
+    return faults;
+}
+
 std::vector<std::string> CheckMisspellings(const fs::path& root,
                                            const std::vector<std::string>& order,
                                            const std::vector<std::string>& words)
 {
     std::vector<std::string> faults;
-    std::set<std::string> seen;
     std::vector<std::string> folders = order;
     folders.emplace_back("resources");
-    for (const std::string& folder : folders) {
-        if (!fs::is_directory(root / folder)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            if (!entry.is_regular_file() || !HoldsUserWords(entry.path())) continue;
-            const std::string file = fs::relative(entry.path(), root).generic_string();
-            if (!seen.insert(file).second) continue;
-            std::ostringstream text;
-            text << std::ifstream(entry.path()).rdbuf();
-            CheckWordsOfFile(file, text.str(), words, faults);
-        }
-    }
+    ReadEachFile(
+        root, folders,
+        [](const fs::path& path, const std::string&) { return HoldsUserWords(path); },
+        [&](const std::string& file, const std::string& text) {
+            CheckWordsOfFile(file, text, words, faults);
+        });
     return faults;
 }
 
