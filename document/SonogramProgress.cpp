@@ -28,7 +28,7 @@ bool SpectrogramProgress::Report(long long done, long long total)
     if (!m_open && m_clock.elapsed() >= m_delayMs) {
         if (m_shown == Shown::Window)
             DocumentServices().OpenProgressDlg(
-                0, kRange, QStringLiteral("Please Wait, caclulating Spectrogram"));
+                0, kRange, QStringLiteral("Please Wait, calculating Spectrogram"));
         else
             ShellBeginStatusProgress(0, kRange);
         m_open = true;

@@ -36,7 +36,7 @@ constexpr FormatRowKeys kFormatRows[CCDRipOptions::kRowCount] = {
     {{kSectionCDRip, "Format4", "<Album>"},  {kSectionCDRip, "Format4ck", false}},
 };
 struct SeparatorRow { const char* text; const char* joiner; };
-const SeparatorRow kSeparators[] = {{"Dash", "-"}, {"Space", " "}, {"Comma", ","}};
+const SeparatorRow kSeparators[] = {{"&Dash", "-"}, {"&Space", " "}, {"Co&mma", ","}};
 // clang-format on
 
 }  // namespace
@@ -64,15 +64,15 @@ void CCDRipOptions::BuildControls()
 {
     auto* files = new QGroupBox(QStringLiteral("File Options"), this);
     auto* filesColumn = new QVBoxLayout(files);
-    m_openFiles = new QCheckBox(QStringLiteral("Open Files after Ripping"), files);
-    m_playlist = new QCheckBox(QStringLiteral("Create Playlist after Ripping"), files);
-    m_overwrite = new QCheckBox(QStringLiteral("Overwrite Existing Files"), files);
+    m_openFiles = new QCheckBox(QStringLiteral("&Open Files after Ripping"), files);
+    m_playlist = new QCheckBox(QStringLiteral("&Create Playlist after Ripping"), files);
+    m_overwrite = new QCheckBox(QStringLiteral("O&verwrite Existing Files"), files);
     for (QWidget* w : {m_openFiles, m_playlist, m_overwrite}) filesColumn->addWidget(w);
 
     auto* control = new QGroupBox(QStringLiteral("CD Control Options"), this);
     auto* controlGrid = new QGridLayout(control);
-    m_jitter = new QCheckBox(QStringLiteral("Use Jitter Correction"), control);
-    m_limitSpeed = new QCheckBox(QStringLiteral("Limit Ripping Speed"), control);
+    m_jitter = new QCheckBox(QStringLiteral("Use &Jitter Correction"), control);
+    m_limitSpeed = new QCheckBox(QStringLiteral("&Limit Ripping Speed"), control);
     m_speed = new QComboBox(control);
     for (int factor = 1; factor <= kMaxFactor; ++factor)
         m_speed->addItem(QStringLiteral("%1X").arg(factor));
@@ -80,10 +80,10 @@ void CCDRipOptions::BuildControls()
     controlGrid->addWidget(m_limitSpeed, 1, 0);
     controlGrid->addWidget(m_speed, 1, 1);
 
-    auto* naming = new QGroupBox(QStringLiteral("Track Naming"), this);
+    auto* naming = new QGroupBox(QStringLiteral("Track &Naming"), this);
     auto* namingGrid = new QGridLayout(naming);
     m_parts = new QListWidget(naming);
-    m_moveUp = new QPushButton(QStringLiteral("Move Up"), naming);
+    m_moveUp = new QPushButton(QStringLiteral("Move &Up"), naming);
     auto* separators = new QGroupBox(QStringLiteral("Separator"), naming);
     auto* separatorColumn = new QVBoxLayout(separators);
     m_separator = new QButtonGroup(separators);

@@ -15,20 +15,20 @@ CCDDBPref::CCDDBPref(QWidget* parent)
       m_port(new QSpinBox(this)),
       m_cgi(new QLineEdit(this)),
       m_email(new QLineEdit(this)),
-      m_useProxy(new QCheckBox(QStringLiteral("Use Proxy Server"), this)),
+      m_useProxy(new QCheckBox(QStringLiteral("&Use Proxy Server"), this)),
       m_proxyServer(new QLineEdit(this)),
       m_proxyPort(new QSpinBox(this)),
-      m_serverList(new QPushButton(QStringLiteral("Get Server List"), this))
+      m_serverList(new QPushButton(QStringLiteral("&Get Server List"), this))
 {
     for (QSpinBox* port : {m_port, m_proxyPort}) port->setRange(0, 65535);
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("CDDB Server"), m_server);
-    form->addRow(QStringLiteral("Server Port"), m_port);
-    form->addRow(QStringLiteral("Server CGI script path"), m_cgi);
-    form->addRow(QStringLiteral("User email"), m_email);
+    form->addRow(QStringLiteral("CDDB &Server"), m_server);
+    form->addRow(QStringLiteral("Server &Port"), m_port);
+    form->addRow(QStringLiteral("Server &CGI script path"), m_cgi);
+    form->addRow(QStringLiteral("User &email"), m_email);
     form->addRow(m_useProxy);
-    form->addRow(QStringLiteral("Proxy Server Address:"), m_proxyServer);
-    form->addRow(QStringLiteral("Proxy port number"), m_proxyPort);
+    form->addRow(QStringLiteral("Pro&xy Server Address:"), m_proxyServer);
+    form->addRow(QStringLiteral("Proxy port &number"), m_proxyPort);
     form->addRow(m_serverList);
     ToControls(CddbSettings::Read());
 

@@ -50,42 +50,43 @@ CDispPrefs::CDispPrefs(CWavorApp& app, QWidget* parent)
         checks->addWidget(box);
         return box;
     };
-    m_dontUsePeakFile = check(1603, "Don't use Peak Files for Display");
+    m_dontUsePeakFile = check(1603, "Don't &use Peak Files for Display");
     auto* limitRow = new QHBoxLayout;
-    m_limitLabel = new QLabel(QStringLiteral("Display Length Limit:"), this);
+    m_limitLabel = new QLabel(QStringLiteral("Display Length &Limit:"), this);
     m_limit = MakeEdit(this, 1113);
+    m_limitLabel->setBuddy(m_limit);
     m_limitUnit = new QLabel(QStringLiteral("MB"), this);
     m_limitUnit->setObjectName(QStringLiteral("ctl1605"));
     limitRow->addWidget(m_limitLabel);
     limitRow->addWidget(m_limit);
     limitRow->addWidget(m_limitUnit);
     checks->addLayout(limitRow);
-    m_syncHScroll = check(1390, "Sync Mode Scroll Tracking");
-    m_cleanDisp = check(1385, "Clean Display\n (Removes wave path name)");
-    m_showSplash = check(1720, "Show splash screen on startup");
-    m_lockMarkers = check(3514, "Lock Markers\nUse Ctrl+Drag to override");
-    m_defaultColors = check(1810, "Disable dialog color scheme");
-    m_timeAxis = check(1753, "Display X-Axis Time Scale");
-    m_ampLabels = check(3560, "Display Y Axis Amplitude scale");
+    m_syncHScroll = check(1390, "&Sync Mode Scroll Tracking");
+    m_cleanDisp = check(1385, "&Clean Display\n (Removes wave path name)");
+    m_showSplash = check(1720, "Show spl&ash screen on startup");
+    m_lockMarkers = check(3514, "Loc&k Markers\nUse Ctrl+Drag to override");
+    m_defaultColors = check(1810, "D&isable dialog color scheme");
+    m_timeAxis = check(1753, "Display &X-Axis Time Scale");
+    m_ampLabels = check(3560, "Display Y Axis Amplitud&e scale");
     layout->addLayout(checks, 0, 0, 3, 1);
 
     m_fontSize = MakeEdit(this, 1643);
-    layout->addWidget(MakeUnitGroup(this, QStringLiteral("Display Font Size"), m_fontSize,
+    layout->addWidget(MakeUnitGroup(this, QStringLiteral("Display &Font Size"), m_fontSize,
                                     QStringLiteral("Points")),
                       0, 1);
     m_minMouse = new QSpinBox(this);
     m_minMouse->setObjectName(QStringLiteral("ctl1692"));
     m_minMouse->setRange(kMinMouse, kMaxMouse);
     layout->addWidget(
-        MakeUnitGroup(this, QStringLiteral("Minimum mouse movement to begin a selection"),
+        MakeUnitGroup(this, QStringLiteral("Mi&nimum mouse movement to begin a selection"),
                       m_minMouse, QStringLiteral("Pixels")),
         1, 1);
     QGroupBox* box = nullptr;
     m_timeFormat = MakeRadios(this, QStringLiteral("Display Time Format"),
-                              {{1729, "Minutes:Seconds "}, {1730, "Samples"}}, box);
+                              {{1729, "Minu&tes:Seconds "}, {1730, "Sa&mples"}}, box);
     layout->addWidget(box, 2, 1);
     m_ampFormat = MakeRadios(this, QStringLiteral("Amplitude Scale Format"),
-                             {{3558, "Samples"}, {3559, "dB"}, {1542, "Percentage"}}, box);
+                             {{3558, "Sam&ples"}, {3559, "&dB"}, {1542, "Pe&rcentage"}}, box);
     layout->addWidget(box, 3, 1);
 
     auto* colours = new QGroupBox(QStringLiteral("Display Colors"), this);
@@ -104,9 +105,9 @@ CDispPrefs::CDispPrefs(CWavorApp& app, QWidget* parent)
     const struct { int id; const char* text; QWidget* group; QHBoxLayout* row; } buttons[] = {
         {1217, "Back&ground",  colours,  colourRow},
         {1218, "&Highlight",   colours,  colourRow},
-        {1740, "Waveform",     colours,  colourRow},
-        {3625, "Waveform",     analyser, analyserRow},
-        {3626, "Background",   analyser, analyserRow},
+        {1740, "&Waveform",    colours,  colourRow},
+        {3625, "Wa&veform",    analyser, analyserRow},
+        {3626, "&Background",  analyser, analyserRow},
     };
     // clang-format on
     for (int i = 0; i < int(std::size(buttons)); ++i) {

@@ -33,11 +33,11 @@ const char* const kQualities[] = {"0 - Highest", "1", "2", "3", "4", "5 - Defaul
 // ".exe"; the names are those the encoders install under.
 struct TypeRow { const char* text; int id; const char* program; };
 const TypeRow kTypes[kTypeCount] = {
-    {"Blade Encoder",      CMP3Setup::kIdBlade, "BladeEnc"},
-    {"Lame Encoder",       CMP3Setup::kIdLame,  "lame"},
-    {"Ogg Vorbis encoder", CMP3Setup::kIdOgg,   "oggenc"},
-    {"Xing",               CMP3Setup::kIdXing,  "x3enc"},
-    {"Other",              CMP3Setup::kIdOther, "OtherEncoder"},
+    {"Bla&de Encoder",     CMP3Setup::kIdBlade, "BladeEnc"},
+    {"&Lame Encoder",      CMP3Setup::kIdLame,  "lame"},
+    {"&Ogg Vorbis encoder", CMP3Setup::kIdOgg,   "oggenc"},
+    {"X&ing",              CMP3Setup::kIdXing,  "x3enc"},
+    {"O&ther",             CMP3Setup::kIdOther, "OtherEncoder"},
 };
 // clang-format on
 
@@ -52,10 +52,12 @@ QString DefaultChooser(QWidget* parent, const QString& caption, const QString& s
     return QFileDialog::getOpenFileName(parent, caption, start, filter);
 }
 
-QLabel* Text(const char* text, QWidget* parent)
+// A wrapped text; with a buddy, its Alt letter puts the focus there.
+QLabel* Text(const char* text, QWidget* parent, QWidget* buddy = nullptr)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setWordWrap(true);
+    label->setBuddy(buddy);
     return label;
 }
 
@@ -90,15 +92,15 @@ void CMP3Setup::BuildControls()
     m_path->setFrameShape(QFrame::StyledPanel);
     m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_path->setMinimumWidth(320);
-    m_browse = new QPushButton(QStringLiteral("Browse..."), this);
+    m_browse = new QPushButton(QStringLiteral("&Browse..."), this);
     SetControlId(m_browse, kIdBrowse);
     pathRow->addWidget(m_path, 1);
     pathRow->addWidget(m_browse);
     layout->addLayout(pathRow);
 
-    layout->addWidget(Text("Extra Command Line Options", this));
     m_extraOptions = new QLineEdit(this);
     SetControlId(m_extraOptions, kIdExtraOptions);
+    layout->addWidget(Text("E&xtra Command Line Options", this, m_extraOptions));
     layout->addWidget(m_extraOptions);
 
     auto* middle = new QHBoxLayout;
@@ -117,14 +119,14 @@ void CMP3Setup::BuildControls()
     m_bitRate = new QComboBox(this);
     SetControlId(m_bitRate, kIdBitRate);
     for (int kbits : kBitRates) m_bitRate->addItem(QString::number(kbits));
-    m_vbr = new QCheckBox(QStringLiteral("Use VBR"), this);
+    m_vbr = new QCheckBox(QStringLiteral("Use &VBR"), this);
     SetControlId(m_vbr, kIdVbr);
     m_quality = new QComboBox(this);
     SetControlId(m_quality, kIdQuality);
     for (const char* text : kQualities) m_quality->addItem(QString::fromLatin1(text));
-    m_useDll = new QCheckBox(QStringLiteral("Use the encoder library (libmp3lame)."), this);
+    m_useDll = new QCheckBox(QStringLiteral("&Use the encoder library (libmp3lame)."), this);
     SetControlId(m_useDll, kIdUseDll);
-    rates->addWidget(Text("Default Bit Rate:", this), 0, 0);
+    rates->addWidget(Text("Default Bit &Rate:", this, m_bitRate), 0, 0);
     rates->addWidget(m_bitRate, 0, 1);
     rates->addWidget(m_vbr, 1, 0);
     rates->addWidget(m_quality, 1, 1);

@@ -67,10 +67,14 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
     m_presetFolder = new QLineEdit(this);
     auto* browseTemp = new QPushButton(QStringLiteral("&Browse"), this);
     auto* browsePreset = new QPushButton(QStringLiteral("B&rowse"), this);
-    layout->addWidget(new QLabel(QStringLiteral("Folder for temporary wave files:")), 0, 0, 1, 2);
+    auto* tempLabel = new QLabel(QStringLiteral("Folder for te&mporary wave files:"), this);
+    auto* presetLabel = new QLabel(QStringLiteral("Fo&lder for presets:"), this);
+    tempLabel->setBuddy(m_tempFolder);
+    presetLabel->setBuddy(m_presetFolder);
+    layout->addWidget(tempLabel, 0, 0, 1, 2);
     layout->addWidget(m_tempFolder, 1, 0);
     layout->addWidget(browseTemp, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Folder for presets:")), 2, 0, 1, 2);
+    layout->addWidget(presetLabel, 2, 0, 1, 2);
     layout->addWidget(m_presetFolder, 3, 0);
     layout->addWidget(browsePreset, 3, 1);
 
@@ -86,7 +90,7 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
     m_openLastFile = check("&On Startup, Open Last File Edited");
     m_openTuneLibrary = check("On Startup, Open OV &Tune Library");
     m_alternateFft = check("Use &alternate FFT");
-    m_loopPreview = check("&Loop Preview");
+    m_loopPreview = check("Loop Pre&view");
     m_autoSaveDefault = check("Auto Save &Default Filter Preset");
     m_trackPlayback = check("Scroll &Waveform View on Playback");
     layout->addLayout(checks, 4, 0, 1, 2);
@@ -103,8 +107,8 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
     m_nudge = MakeSpin(kNudgeRange.min, kNudgeRange.max, this);
     m_reactionTime = MakeSpin(kReactionRange.min, kReactionRange.max, this);
     numberGroup(QStringLiteral("Number of Undo Levels"), m_undoLevels, QString());
-    numberGroup(QStringLiteral("Nudge size"), m_nudge, QStringLiteral("Samples"));
-    numberGroup(QStringLiteral("Marker Reaction Time"), m_reactionTime, QStringLiteral("ms"));
+    numberGroup(QStringLiteral("Nudge si&ze"), m_nudge, QStringLiteral("Samples"));
+    numberGroup(QStringLiteral("Mar&ker Reaction Time"), m_reactionTime, QStringLiteral("ms"));
     layout->addLayout(numbers, 5, 0, 1, 2);
 
     auto* radios = new QHBoxLayout;

@@ -39,21 +39,21 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
     auto* layout = new QGridLayout(this);
     m_inputCombo = new QComboBox(this);
     m_outputCombo = new QComboBox(this);
-    layout->addWidget(Group(QStringLiteral("Input Device (Recording)"), m_inputCombo, this), 0, 0,
+    layout->addWidget(Group(QStringLiteral("&Input Device (Recording)"), m_inputCombo, this), 0, 0,
                       1, 2);
-    layout->addWidget(Group(QStringLiteral("Output Device (Playback)"), m_outputCombo, this), 1, 0,
+    layout->addWidget(Group(QStringLiteral("&Output Device (Playback)"), m_outputCombo, this), 1, 0,
                       1, 2);
 
     m_previewBuffers = new QSpinBox(this);
     m_previewBuffers->setRange(kMinPreviewBuffers, kMaxPreviewBuffers);
     m_previewBuffers->setValue(g.m_nPreRollBuffs);
-    layout->addWidget(Group(QStringLiteral("Preview Buffers"), m_previewBuffers, this), 2, 0);
+    layout->addWidget(Group(QStringLiteral("Pre&view Buffers"), m_previewBuffers, this), 2, 0);
 
     auto* driverBox = new QGroupBox(QStringLiteral("Driver Type"), this);
     auto* driverLayout = new QVBoxLayout(driverBox);
     m_driver = new QButtonGroup(driverBox);
-    auto* mme = new QRadioButton(QStringLiteral("ALSA (message-driven)"), driverBox);
-    auto* dx = new QRadioButton(QStringLiteral("ALSA (thread-driven)"), driverBox);
+    auto* mme = new QRadioButton(QStringLiteral("ALSA (&message-driven)"), driverBox);
+    auto* dx = new QRadioButton(QStringLiteral("ALSA (&thread-driven)"), driverBox);
     m_driver->addButton(mme, 0);
     m_driver->addButton(dx, 1);
     driverLayout->addWidget(mme);
@@ -61,7 +61,7 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
     (g.m_nDriverTechnology == 0 ? mme : dx)->setChecked(true);
     layout->addWidget(driverBox, 2, 1);
 
-    m_reInit = new QCheckBox(QStringLiteral("Re-Initialize on play"), this);
+    m_reInit = new QCheckBox(QStringLiteral("&Re-Initialize on play"), this);
     m_reInit->setChecked(g.m_bReInitOnPlay);
     layout->addWidget(m_reInit, 3, 0, 1, 2);
     // The note belongs to the box: right under it, indented to its text.
@@ -74,7 +74,7 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
         m_reInit->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_reInit));
     layout->addWidget(hint, 4, 0, 1, 2);
     m_playSounds =
-        new QCheckBox(QStringLiteral("Play chimes after long operation completes"), this);
+        new QCheckBox(QStringLiteral("&Play chimes after long operation completes"), this);
     m_playSounds->setChecked(g.m_bUseSounds);
     layout->addWidget(m_playSounds, 5, 0, 1, 2);
     m_mixerProgram = new QLineEdit(settings::kMixerProgram.Read(), this);
@@ -82,7 +82,7 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
     m_mixerProgram->setToolTip(QStringLiteral(
         "The program Set Levels starts, with its arguments (\"%d\": the recording device's "
         "list position). Leave empty to open the Recording Control window."));
-    layout->addWidget(Group(QStringLiteral("Set Levels Program"), m_mixerProgram, this), 6, 0, 1,
+    layout->addWidget(Group(QStringLiteral("Set &Levels Program"), m_mixerProgram, this), 6, 0, 1,
                       2);
 
     FillDeviceLists();

@@ -21,6 +21,7 @@
 #include <QSlider>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -87,35 +88,38 @@ CSpectroPrefs::CSpectroPrefs(CWavorApp& app, QWidget* parent)
 {
     auto* layout = new QGridLayout(this);
     QGroupBox* box = nullptr;
-    m_freqAxis =
-        MakeRadios(this, QStringLiteral("Frequency Axis"), {{1754, "Linear"}, {1128, "Log"}}, box);
+    m_freqAxis = MakeRadios(this, QStringLiteral("Frequency Axis"),
+                            {{1754, "L&inear"}, {1128, "L&og"}}, box);
     layout->addWidget(box, 0, 0);
-    m_levelAxis =
-        MakeRadios(this, QStringLiteral("Amplitude Axis"), {{3736, "Linear"}, {3737, "Log"}}, box);
+    m_levelAxis = MakeRadios(this, QStringLiteral("Amplitude Axis"),
+                             {{3736, "Li&near"}, {3737, "Lo&g"}}, box);
     layout->addWidget(box, 0, 1);
-    m_freqLabels = MakeCheck(this, 1559, "Display Frequency Labels");
+    m_freqLabels = MakeCheck(this, 1559, "Display &Frequency Labels");
     layout->addWidget(m_freqLabels, 1, 0, 1, 2);
 
     auto* range = new QGroupBox(QStringLiteral("Display Frequency Range"), this);
     auto* rangeRow = new QHBoxLayout(range);
-    m_default = MakeCheck(range, 1758, "Default");
+    m_default = MakeCheck(range, 1758, "Def&ault");
     m_min = MakeEdit(range, 1676);
     m_max = MakeEdit(range, 1642);
     rangeRow->addWidget(m_default);
-    rangeRow->addWidget(new QLabel(QStringLiteral("Min (Hz)"), range));
-    rangeRow->addWidget(m_min);
-    rangeRow->addWidget(new QLabel(QStringLiteral("Max (Hz)"), range));
-    rangeRow->addWidget(m_max);
+    for (const auto& [text, edit] :
+         {std::pair{"&Min (Hz)", m_min}, std::pair{"Ma&x (Hz)", m_max}}) {
+        auto* label = new QLabel(QString::fromLatin1(text), range);
+        label->setBuddy(edit);
+        rangeRow->addWidget(label);
+        rangeRow->addWidget(edit);
+    }
     layout->addWidget(range, 2, 0, 1, 2);
 
     m_fftSize = MakeCombo(this, 1757, FftSizeItems());
     m_window = MakeCombo(this, 1422, WindowItems());
     m_palette = MakeCombo(this, 1433, PaletteItems());
-    layout->addWidget(MakeUnitGroup(this, QStringLiteral("FFT Size"), m_fftSize, {}), 3, 0);
-    layout->addWidget(MakeUnitGroup(this, QStringLiteral("Window Type"), m_window, {}), 3, 1);
-    layout->addWidget(MakeUnitGroup(this, QStringLiteral("Color Palette"), m_palette, {}), 4, 0);
+    layout->addWidget(MakeUnitGroup(this, QStringLiteral("FFT Si&ze"), m_fftSize, {}), 3, 0);
+    layout->addWidget(MakeUnitGroup(this, QStringLiteral("&Window Type"), m_window, {}), 3, 1);
+    layout->addWidget(MakeUnitGroup(this, QStringLiteral("&Color Palette"), m_palette, {}), 4, 0);
 
-    auto* resolution = new QGroupBox(QStringLiteral("Increase Resolution"), this);
+    auto* resolution = new QGroupBox(QStringLiteral("Increase &Resolution"), this);
     auto* resolutionGrid = new QGridLayout(resolution);
     m_resolution = new QSlider(Qt::Horizontal, resolution);
     m_resolution->setObjectName(QStringLiteral("ctl1702"));
@@ -138,7 +142,9 @@ CSpectroPrefs::CSpectroPrefs(CWavorApp& app, QWidget* parent)
     save->setObjectName(QStringLiteral("ctl1941"));
     remove->setObjectName(QStringLiteral("ctl1255"));
     m_presetBox->setEditable(true);
-    presets->addWidget(new QLabel(QStringLiteral("Preset"), this));
+    auto* presetLabel = new QLabel(QStringLiteral("Pr&eset"), this);
+    presetLabel->setBuddy(m_presetBox);
+    presets->addWidget(presetLabel);
     presets->addWidget(m_presetBox, 1);
     presets->addWidget(save);
     presets->addWidget(remove);

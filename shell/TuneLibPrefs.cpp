@@ -42,11 +42,11 @@ CTuneLibPrefDlg::CTuneLibPrefDlg(COvGlobals& globals, QWidget* parent)
     : CPreferencePage(QStringLiteral("Tune Library"), parent),
       m_globals(globals),
       m_path(new QLineEdit(this)),
-      m_dupes(new QCheckBox(QStringLiteral("Check For Duplicates when Adding new files to "
+      m_dupes(new QCheckBox(QStringLiteral("&Check For Duplicates when Adding new files to "
                                            "Library\nThis slows down the search but avoids "
                                            "duplicate file names."),
                             this)),
-      m_tags(new QCheckBox(QStringLiteral("Use tags for track properties (MP3, WMA)"), this)),
+      m_tags(new QCheckBox(QStringLiteral("Use &tags for track properties (MP3, WMA)"), this)),
       m_preview(new QLineEdit(this)),
       m_list(new QListWidget(this))
 {
@@ -66,9 +66,9 @@ CTuneLibPrefDlg::CTuneLibPrefDlg(COvGlobals& globals, QWidget* parent)
         item->setCheckState(j < fmtCheck.size() && fmtCheck[j] == u'1' ? Qt::Checked
                                                                        : Qt::Unchecked);
     }
-    auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
-    auto* moveUp = new QPushButton(QStringLiteral("Move Up"), this);
-    auto* edit = new QPushButton(QStringLiteral("Edit"), this);
+    auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    auto* moveUp = new QPushButton(QStringLiteral("Move &Up"), this);
+    auto* edit = new QPushButton(QStringLiteral("&Edit"), this);
     auto* group = new QGroupBox(QStringLiteral("Track Properties"), this);
     auto* groupLayout = new QGridLayout(group);
     groupLayout->addWidget(
@@ -80,7 +80,9 @@ CTuneLibPrefDlg::CTuneLibPrefDlg(COvGlobals& globals, QWidget* parent)
     groupLayout->addWidget(m_list, 2, 0);
     groupLayout->addWidget(moveUp, 2, 1, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Tune Library Path"), this));
+    auto* pathLabel = new QLabel(QStringLiteral("Tune Library &Path"), this);
+    pathLabel->setBuddy(m_path);
+    layout->addWidget(pathLabel);
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(m_path, 1);
     pathRow->addWidget(browse);

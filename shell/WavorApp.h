@@ -88,7 +88,8 @@ public:
 
     // Application commands (WavorAppCommands.cpp) ------------------------------------------
     // File > Open: the chosen files in order, through OpenConverted, stopping at the first
-    // that does not open; the chosen file type is stored as Wavor / "LastOpenType".
+    // that does not open; the chosen file type is stored as Wavor / "LastOpenType" (see
+    // OpenFileTypes).
     void OnFileOpen();
     // The one open route of the command line, a second start, a drop and File > Open: the
     // path made absolute; MP3, AIFF and WMA converted beside it (never over an existing
@@ -98,6 +99,13 @@ public:
     // The extensions (lower case, no dot) of the files the program opens as audio: the audio
     // template's and those converted to a wave first. Needs no application object.
     static QStringList AudioFileExtensions();
+    // The same with the video document's: every kind of file File > Open opens.
+    static QStringList OpenedFileExtensions();
+    // File > Open's file types in the order it lists them, the first of every type it opens.
+    // "LastOpenType" stores each as it did before that first type came (Wave File 0 ... All
+    // files 5); the first type is stored as kOpenAllTypes and is what a first Open shows.
+    static const QStringList& OpenFileTypes();
+    static constexpr int kOpenAllTypes = 6;
     // Paths that a later start of the program handed over: the window comes forward and
     // each opens as OpenConverted opens it (one that fails is reported, the next still opens).
     void OnHandedOverFiles(const QStringList& paths);
@@ -120,7 +128,8 @@ public:
     static bool OpenInBrowser(const QUrl& url);
     void HelpForContext(unsigned context);
 
-    // Test seams for the modal dialogs of the commands above; empty = the real dialog.
+    // Test seams for the modal dialogs of the commands above; empty = the real dialog. A file
+    // type goes in and out as "LastOpenType" stores it.
     std::function<bool(QStringList& paths, int& filterIndex)> m_chooseFilesToOpen;
     std::function<bool(QStringList& paths)> m_chooseFilesToDelete;
     std::function<int(CPreferencesSheet& sheet)> m_runPreferencesSheet;

@@ -44,25 +44,44 @@
 namespace {
 
 // The Open dialog's file type chosen last, and the home page the web command opens.
-constexpr IntKey kLastOpenType{kSectionWavor, "LastOpenType", 0};
+constexpr IntKey kLastOpenType{kSectionWavor, "LastOpenType", CWavorApp::kOpenAllTypes};
 constexpr StringKey kWebUrl{kSectionWavor, "WebURL", "https://wavor.example.org/"};
 constexpr const char* kDiscussionUrl = "https://wavor.example.org/forum/";
 
-// The Open dialog's file types, in the order whose index "LastOpenType" stores.
-const QStringList& OpenFilters()
+// The Open dialog's single file types, in the order of the numbers "LastOpenType" stores.
+const QStringList kSingleOpenTypes{
+    QStringLiteral("Wave File (*.wav)"),
+    QStringLiteral("MP3 audio (*.mp3)"),
+    QStringLiteral("wma files (*.wma)"),
+    QStringLiteral("AIFF Files (*.aif *.aiff)"),
+    QStringLiteral("Video Files (*.avi *.asf *.mpg *.mpeg)"),
+    QStringLiteral("All files (*)"),
+};
+
+// A stored file type's place in the dialog's list, and back; a number that names no type is
+// the first, every type the program opens.
+int OpenTypePosition(int stored)
 {
-    static const QStringList filters{
-        QStringLiteral("Wave File (*.wav)"),
-        QStringLiteral("MP3 audio (*.mp3)"),
-        QStringLiteral("wma files (*.wma)"),
-        QStringLiteral("AIFF Files (*.aif *.aiff)"),
-        QStringLiteral("Video Files (*.avi *.asf *.mpg *.mpeg)"),
-        QStringLiteral("All files (*)"),
-    };
-    return filters;
+    return stored >= 0 && stored < kSingleOpenTypes.size() ? stored + 1 : 0;
+}
+int StoredOpenType(int position)
+{
+    return position > 0 ? position - 1 : CWavorApp::kOpenAllTypes;
 }
 
 }  // namespace
+
+const QStringList& CWavorApp::OpenFileTypes()
+{
+    static const QStringList types = [] {
+        QStringList patterns;
+        for (const QString& ext : OpenedFileExtensions()) patterns << QStringLiteral("*.") + ext;
+        return QStringList{
+                   QStringLiteral("All audio and video files (%1)").arg(patterns.join(u' '))} +
+               kSingleOpenTypes;
+    }();
+    return types;
+}
 
 void CWavorApp::RegisterAppCommands()
 {
@@ -138,18 +157,18 @@ bool CWavorApp::ChooseFilesToOpen(QStringList& paths, int& filterIndex)
     if (m_chooseFilesToOpen) return m_chooseFilesToOpen(paths, filterIndex);
     COpenWaveDialog dialog(MainFrame(), QStringLiteral("Open"), LastUsedFolder());
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters(OpenFilters());
-    dialog.selectNameFilter(OpenFilters().value(filterIndex, OpenFilters().first()));
+    dialog.setNameFilters(OpenFileTypes());
+    dialog.selectNameFilter(OpenFileTypes().value(OpenTypePosition(filterIndex)));
     if (dialog.exec() != QDialog::Accepted) return false;
     paths = dialog.selectedFiles();
-    filterIndex = std::max(0, int(OpenFilters().indexOf(dialog.selectedNameFilter())));
+    filterIndex = StoredOpenType(int(OpenFileTypes().indexOf(dialog.selectedNameFilter())));
     return !paths.isEmpty();
 }
 
 void CWavorApp::OnFileOpen()
 {
     int filterIndex = kLastOpenType.Read();
-    if (filterIndex < 0 || filterIndex >= OpenFilters().size()) filterIndex = 0;
+    if (OpenTypePosition(filterIndex) == 0) filterIndex = kOpenAllTypes;
     QStringList paths;
     if (!ChooseFilesToOpen(paths, filterIndex)) return;
     kLastOpenType.Write(filterIndex);

@@ -63,3 +63,12 @@ QStringList CWavorApp::AudioFileExtensions()
         if (!extensions.contains(ext)) extensions.append(ext);
     return extensions;
 }
+
+QStringList CWavorApp::OpenedFileExtensions()
+{
+    const DocTemplate video(kVideoTemplateId, QString::fromUtf8(kVideoStrings), {}, {}, {});
+    QStringList extensions = AudioFileExtensions();
+    for (const QString& ext : video.Extensions())
+        if (!extensions.contains(ext)) extensions.append(ext);
+    return extensions;
+}

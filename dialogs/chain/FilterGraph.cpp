@@ -54,11 +54,11 @@ constexpr StringKey kLogPath{"FilterGraph", "LogPath"};
 
 constexpr int kContinuousNoiseType = 8;
 constexpr char kGraphLogHasSession[] =
-    "ERROR: The log file has an associated sesion file (.ses). You must either delete the "
+    "ERROR: The log file has an associated session file (.ses). You must either delete the "
     "session file, or change the Live log file name.\nThis occurs when a FastEdit session has "
     "been saved to disk. You cannot append to the log file while editing. ";
 constexpr char kGraphLogSameName[] =
-    "ERROR: Logfile Input and Output file names canot be the same. Please choose a different "
+    "ERROR: Logfile Input and Output file names cannot be the same. Please choose a different "
     "name for this logfile.";
 
 CFilterDialog* NodeWindow(const CFilterGraphObject& node)

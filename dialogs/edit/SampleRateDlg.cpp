@@ -69,10 +69,10 @@ CSampleRateDlg::CSampleRateDlg(int sourceRate, int sourceBits, const QString& de
     auto* form = new QFormLayout;
     auto* originalRate = new QLabel(QStringLiteral("%1Hz").arg(sourceRate), this);
     SetControlId(originalRate, kOriginalRateId);
-    form->addRow(QStringLiteral("&Original Sample Rate: "), originalRate);
+    form->addRow(QStringLiteral("Original Sample Rate: "), originalRate);
     auto* originalBits = new QLabel(QStringLiteral("%1 Bits").arg(sourceBits), this);
     SetControlId(originalBits, kOriginalBitsId);
-    form->addRow(QStringLiteral("Original &Resolution:"), originalBits);
+    form->addRow(QStringLiteral("Original Resolution:"), originalBits);
     m_rates = new QComboBox(this);
     SetControlId(m_rates, kRateListId);
     m_rates->addItems(RateTexts());

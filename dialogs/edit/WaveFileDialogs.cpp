@@ -57,9 +57,22 @@ void AddPanel(QFileDialog& dialog, QWidget* panel)
         dialog.layout()->addWidget(panel);
 }
 
+// Qt's folder and type lists get Alt letters of their own, as its file name field has.
+void GiveListsLetters(QFileDialog& dialog)
+{
+    const std::pair<const char*, const char*> labels[] = {{"lookInLabel", "lookInCombo"},
+                                                          {"fileTypeLabel", "fileTypeCombo"}};
+    for (const auto& [labelName, listName] : labels)
+        if (auto* label = dialog.findChild<QLabel*>(QLatin1String(labelName)))
+            label->setBuddy(dialog.findChild<QComboBox*>(QLatin1String(listName)));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("&Look in:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Files of t&ype:"));
+}
+
 void SetUpFileDialog(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    GiveListsLetters(dialog);
     dialog.setSizeGripEnabled(true);
     // Room for a dozen files or so, on screens that have it.
     constexpr QSize kOpeningSize(760, 560);
@@ -132,12 +145,13 @@ COpenWaveDialog::COpenWaveDialog(QWidget* parent, const QString& caption, const 
     setAcceptMode(QFileDialog::AcceptOpen);
     m_panel = new QGroupBox(QStringLiteral("Wave File Details"), this);
     auto* form = new QFormLayout(m_panel);
+    // Captions of values that are only read: no Alt letters, which would reach nothing.
     const std::pair<int, const char*> rows[] = {{kTitleId, ""},
-                                                {kSizeId, "&File Size:"},
-                                                {kChannelsId, "&Channels:"},
-                                                {kRateId, "&Sample Rate:"},
-                                                {kBitsId, "&Bits per Sample:"},
-                                                {kLengthId, "&Length:"}};
+                                                {kSizeId, "File Size:"},
+                                                {kChannelsId, "Channels:"},
+                                                {kRateId, "Sample Rate:"},
+                                                {kBitsId, "Bits per Sample:"},
+                                                {kLengthId, "Length:"}};
     for (const auto& [id, text] : rows) {
         auto* value = new QLabel(m_panel);
         SetControlId(value, id);

@@ -52,7 +52,7 @@ void CCrackleDlg::BuildControls()
         1);
     top->addLayout(side);
     auto* meterRow = new QFormLayout;
-    meterRow->addRow(QStringLiteral("&Events"), m_meter);
+    meterRow->addRow(QStringLiteral("Events"), m_meter);
     LayOutOverSharedButtons(top)->insertLayout(1, meterRow);
 
     SendEditsToFilter({m_threshold, m_size});

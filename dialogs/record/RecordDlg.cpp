@@ -117,9 +117,9 @@ void CRecordDlg::BuildControls()
     layout->addWidget(m_disk);
 
     auto* buttons = new QHBoxLayout;
-    m_saveButton = MakeButton(QStringLiteral("Save"));
-    m_closeButton = MakeButton(QStringLiteral("Close"));
-    m_setLevelsButton = MakeButton(QStringLiteral("Set Levels"));
+    m_saveButton = MakeButton(QStringLiteral("&Save"));
+    m_closeButton = MakeButton(QStringLiteral("&Close"));
+    m_setLevelsButton = MakeButton(QStringLiteral("Set &Levels"));
     buttons->addWidget(m_setLevelsButton);
     buttons->addStretch();
     buttons->addWidget(m_saveButton);
@@ -131,11 +131,11 @@ QWidget* CRecordDlg::BuildTransportRow()
 {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
-    m_rewButton = MakeButton(QStringLiteral("Rew"));
-    m_previewButton = MakeButton(QStringLiteral("Pause"));
-    m_recordButton = MakeButton(QStringLiteral("Record"));
-    m_stopButton = MakeButton(QStringLiteral("Stop"));
-    m_ffButton = MakeButton(QStringLiteral("FF"));
+    m_rewButton = MakeButton(QStringLiteral("Re&w"));
+    m_previewButton = MakeButton(QStringLiteral("&Pause"));
+    m_recordButton = MakeButton(QString::fromLatin1(kRecordText));
+    m_stopButton = MakeButton(QStringLiteral("S&top"));
+    m_ffButton = MakeButton(QStringLiteral("&FF"));
     for (QPushButton* b :
          {m_rewButton, m_previewButton, m_recordButton, m_stopButton, m_ffButton}) {
         b->setAutoDefault(false);

@@ -40,6 +40,11 @@ class CRecordDlg final : public CFancyDialog {
 public:
     static constexpr unsigned kMeterTimerId = CRecordTimers::kMeterTimerId;
     static constexpr unsigned kElapsedTimerId = CRecordTimers::kElapsedTimerId;
+    // The Record button's words as a take goes: before the first take, while it records (a
+    // letter of its own, apart from the Stop button's), and after it.
+    static constexpr const char* kRecordText = "&Record";
+    static constexpr const char* kRecordingText = "St&op";
+    static constexpr const char* kReRecordText = "Re-&Record";
 
     explicit CRecordDlg(QWidget* parent = nullptr);
     ~CRecordDlg() override;  // clears g_pRecordDlg

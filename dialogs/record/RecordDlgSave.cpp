@@ -44,7 +44,7 @@ void CRecordDlg::reject()
     m_rewButton->setEnabled(true);
     StopRecording();
     EnableFormatControls(true);
-    m_recordButton->setText(QStringLiteral("Re-Record"));
+    m_recordButton->setText(QString::fromLatin1(kReRecordText));
     Repaint();
     if (!m_take.Discard()) return;
     SaveSettingsAndDestroy();

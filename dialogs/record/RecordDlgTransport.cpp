@@ -80,7 +80,7 @@ void CRecordDlg::OnRecord()
                                            : CWaveIO::State::Recording);
             EnableFormatControls(false);
             Repaint();
-            m_recordButton->setText(QStringLiteral("Stop"));
+            m_recordButton->setText(QString::fromLatin1(kRecordingText));
             m_timers->StartTimers();
             ShellSetStatusText(
                 LoadStringId(kStringRecordingTo).arg(QFileInfo(m_take.Name()).completeBaseName()));
@@ -154,7 +154,7 @@ void CRecordDlg::StopAction()
         transport.StopCapture();
         m_timers->KillTimers();
         EnableFormatControls(true);
-        m_recordButton->setText(QStringLiteral("Re-Record"));
+        m_recordButton->setText(QString::fromLatin1(kReRecordText));
         m_meters->ShowTime(m_take.TimeOf(m_take.RecordedBytes()));
         Repaint();
     } else {

@@ -1,4 +1,4 @@
-// dialogs/record/RecordEditValue.cpp — the record window's integer edits (see
+// dialogs/record/RecordEditValue.cpp — the record window's integer edits and labelled fields (see
 // RecordEditValue.h).
 #include "RecordEditValue.h"
 
@@ -6,6 +6,8 @@
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 std::optional<int> EditValueInRange(const QLineEdit* edit, int min, int max)
@@ -28,4 +30,12 @@ bool ReadEditValue(QLineEdit* edit, int min, int max, int& value)
     }
     value = *typed;
     return true;
+}
+
+void AddLabelledField(QGridLayout& grid, int row, const QString& text, QWidget* field)
+{
+    auto* label = new QLabel(text, grid.parentWidget());
+    label->setBuddy(field);
+    grid.addWidget(label, row, 0);
+    grid.addWidget(field, row, 1);
 }

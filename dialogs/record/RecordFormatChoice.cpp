@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -59,8 +58,8 @@ CRecordFormatChoice::CRecordFormatChoice(Hooks hooks, QWidget* parent)
 {
     auto* grid = new QGridLayout(this);
     m_channels = new QButtonGroup(this);
-    auto* stereo = new QRadioButton(QStringLiteral("Stereo"), this);
-    auto* mono = new QRadioButton(QStringLiteral("Mono"), this);
+    auto* stereo = new QRadioButton(QStringLiteral("St&ereo"), this);
+    auto* mono = new QRadioButton(QStringLiteral("&Mono"), this);
     m_channels->addButton(stereo, 0);
     m_channels->addButton(mono, 1);
     grid->addWidget(stereo, 0, 0);
@@ -71,12 +70,9 @@ CRecordFormatChoice::CRecordFormatChoice(Hooks hooks, QWidget* parent)
     m_customRateEdit->setValidator(new QIntValidator(0, 999999, m_customRateEdit));
     m_resolutionList = new QComboBox(this);
     for (const char* text : kResolutionTexts) m_resolutionList->addItem(QString::fromLatin1(text));
-    grid->addWidget(new QLabel(QStringLiteral("Sample rate"), this), 1, 0);
-    grid->addWidget(m_rateList, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Custom (Hz)"), this), 2, 0);
-    grid->addWidget(m_customRateEdit, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Resolution"), this), 3, 0);
-    grid->addWidget(m_resolutionList, 3, 1);
+    AddLabelledField(*grid, 1, QStringLiteral("Sample r&ate"), m_rateList);
+    AddLabelledField(*grid, 2, QStringLiteral("C&ustom (Hz)"), m_customRateEdit);
+    AddLabelledField(*grid, 3, QStringLiteral("Resolutio&n"), m_resolutionList);
 
     connect(m_channels, &QButtonGroup::idClicked, this, [this] { OnChannels(); });
     connect(m_rateList, &QComboBox::activated, this, [this](int i) { OnRateList(i); });
@@ -85,9 +81,8 @@ CRecordFormatChoice::CRecordFormatChoice(Hooks hooks, QWidget* parent)
 
 void CRecordFormatChoice::AddDeviceRow(QComboBox* deviceList)
 {
-    auto* grid = static_cast<QGridLayout*>(layout());
-    grid->addWidget(new QLabel(QStringLiteral("Recording device"), this), kDeviceRow, 0);
-    grid->addWidget(deviceList, kDeviceRow, 1);
+    AddLabelledField(*static_cast<QGridLayout*>(layout()), kDeviceRow,
+                     QStringLiteral("Recording &device"), deviceList);
 }
 
 void CRecordFormatChoice::ReadProfile()

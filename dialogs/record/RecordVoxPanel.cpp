@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -29,14 +28,12 @@ constexpr IntKey kMinVoxDuration{
 CRecordVoxPanel::CRecordVoxPanel(QWidget* parent) : QGroupBox(parent)
 {
     auto* grid = new QGridLayout(this);
-    m_voxCheck = new QCheckBox(QStringLiteral("VOX Recording"), this);
+    m_voxCheck = new QCheckBox(QStringLiteral("&VOX Recording"), this);
     m_tripEdit = new QLineEdit(this);
     m_minDurationEdit = new QLineEdit(this);
     grid->addWidget(m_voxCheck, 0, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Trip level (dB)"), this), 1, 0);
-    grid->addWidget(m_tripEdit, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Minimum duration (s)"), this), 2, 0);
-    grid->addWidget(m_minDurationEdit, 2, 1);
+    AddLabelledField(*grid, 1, QStringLiteral("Trip level (d&B)"), m_tripEdit);
+    AddLabelledField(*grid, 2, QStringLiteral("M&inimum duration (s)"), m_minDurationEdit);
 
     connect(m_voxCheck, &QCheckBox::clicked, this, [this] { OnCheck(); });
     connect(m_tripEdit, &QLineEdit::textEdited, this,

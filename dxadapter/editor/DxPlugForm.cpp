@@ -61,32 +61,32 @@ TDxPlugForm::TDxPlugForm(QWidget* parent)
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("PlugToolbar"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    AddTool(QStringLiteral("Add"), "AddButton", QStringLiteral("Add plugin or chain"), 0,
+    AddTool(QStringLiteral("&Add"), "AddButton", QStringLiteral("Add plugin or chain"), 0,
             &TDxPlugForm::AddButtonClick);
-    AddTool(QStringLiteral("Remove"), "RemoveButton", QStringLiteral("Remove plugin"), 1,
+    AddTool(QStringLiteral("&Remove"), "RemoveButton", QStringLiteral("Remove plugin"), 1,
             &TDxPlugForm::RemoveButtonClick);
-    AddTool(QStringLiteral("Up"), "UpButton", QStringLiteral("Move up"), 2,
+    AddTool(QStringLiteral("&Up"), "UpButton", QStringLiteral("Move up"), 2,
             &TDxPlugForm::UpButtonClick);
-    AddTool(QStringLiteral("Down"), "DownButton", QStringLiteral("Move down"), 3,
+    AddTool(QStringLiteral("Do&wn"), "DownButton", QStringLiteral("Move down"), 3,
             &TDxPlugForm::DownButtonClick);
     m_toolbar->addSeparator();
-    m_bypass = AddTool(QStringLiteral("Bypass"), "BypassButton", QStringLiteral("Toggle bypass"),
+    m_bypass = AddTool(QStringLiteral("&Bypass"), "BypassButton", QStringLiteral("Toggle bypass"),
                        kBypassOff, &TDxPlugForm::BypassButtonClick);
-    AddTool(QStringLiteral("Save Chain"), "ChainSaveButton", QStringLiteral("Save plugin chain"), 4,
-            &TDxPlugForm::ChainSaveButtonClick);
+    AddTool(QStringLiteral("Save Chai&n"), "ChainSaveButton", QStringLiteral("Save plugin chain"),
+            4, &TDxPlugForm::ChainSaveButtonClick);
     m_toolbar->addSeparator();
     m_presets = new QComboBox;
     m_presets->setObjectName(QStringLiteral("PresetCombo"));
     m_presets->setFixedWidth(256);
     m_toolbar->addWidget(m_presets);
     m_toolbar->addSeparator();
-    AddTool(QStringLiteral("Save Preset"), "PresetSaveButton", QStringLiteral("Save preset"), 4,
+    AddTool(QStringLiteral("Save Pr&eset"), "PresetSaveButton", QStringLiteral("Save preset"), 4,
             &TDxPlugForm::PresetSaveButtonClick);
-    AddTool(QStringLiteral("Delete Preset"), "PresetDeleteButton", QStringLiteral("Delete preset"),
+    AddTool(QStringLiteral("De&lete Preset"), "PresetDeleteButton", QStringLiteral("Delete preset"),
             5, &TDxPlugForm::PresetDeleteButtonClick);
-    AddTool(QStringLiteral("Plugin Help"), "PluginHelpButton", QStringLiteral("Plugin help"), 6,
+    AddTool(QStringLiteral("Plugin &Help"), "PluginHelpButton", QStringLiteral("Plugin help"), 6,
             &TDxPlugForm::PluginHelpButtonClick);
-    m_apply = AddTool(QStringLiteral("Apply"), "ApplyButton", QStringLiteral("Apply changes"), 8,
+    m_apply = AddTool(QStringLiteral("Appl&y"), "ApplyButton", QStringLiteral("Apply changes"), 8,
                       &TDxPlugForm::ApplyButtonClick);
     m_apply->setVisible(false);
     for (QAction* a : m_toolbar->actions())
@@ -442,7 +442,7 @@ void TDxPlugForm::ChainSaveButtonClick()
     if (!DxInputBox(this, caption, QStringLiteral("Enter chain name"), &name)) return;
     const QByteArray utf8 = name.toUtf8();
     if (FromComBool(chains->Exists(utf8.constData())) &&
-        !DxAskYesNo(this, caption, QStringLiteral("Do you want to ovewrite the current chain?")))
+        !DxAskYesNo(this, caption, QStringLiteral("Do you want to overwrite the current chain?")))
         return;
     if (FromComBool(chains->Save(utf8.constData())))
         RefreshInsertDialog();
@@ -459,7 +459,7 @@ void TDxPlugForm::PresetSaveButtonClick()
     if (!DxInputBox(this, caption, QStringLiteral("Enter preset name"), &name)) return;
     const QByteArray utf8 = name.toUtf8();
     if (FromComBool(presets->Exists(utf8.constData())) &&
-        !DxAskYesNo(this, caption, QStringLiteral("Do you want to ovewrite the current preset?")))
+        !DxAskYesNo(this, caption, QStringLiteral("Do you want to overwrite the current preset?")))
         return;
     m_site->ApplyPage();
     if (!FromComBool(presets->Save(utf8.constData()))) {

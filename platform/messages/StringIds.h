@@ -134,7 +134,7 @@ constexpr int kStringSweepStopTooHigh = 208;
 constexpr int kStringManyStreams = 209;
 // "Batch processing is complete.\n"
 constexpr int kStringBatchComplete = 210;
-// "ERROR: The file contains an upsupported format. (Not a Wave file)"
+// "ERROR: The file contains an unsupported format. (Not a Wave file)"
 constexpr int kStringNotWave = 211;
 // "An error occurred processing this batch. Batch processing is canceled. "
 constexpr int kStringBatchError = 212;
@@ -732,7 +732,7 @@ constexpr int kStringNotAvailableYet = 62236;
 constexpr int kStringAskDeleteRecentEdits = 62237;
 // "The markers could not be saved in the peak file of \"%1\" (the file or its folder may be ..."
 constexpr int kStringMarkersNotSaved = 62238;
-// "Error restoring cut wavefile, source may be corupt"
+// "Error restoring cut wavefile, source may be corrupt"
 constexpr int kStringCutRestoreFailed = 62239;
 // "Undo"
 constexpr int kStringUndoCaption = 62240;
@@ -878,7 +878,7 @@ constexpr int kStringAskCreateMissingFolder = 62309;
 constexpr int kStringEarlierFileUnchanged = 62310;
 // "That did not work. The program returned an exit code of %1"
 constexpr int kStringEncoderExitCode = 62311;
-// "The destination file alreadys exists, do you want to overwrite "
+// "The destination file already exists, do you want to overwrite "
 constexpr int kStringAskOverwriteDestination = 62312;
 // "The operation failed on this file."
 constexpr int kStringBatchFileFailed = 62313;

@@ -315,7 +315,7 @@ TEST(Spectrogram, CancelKeepsThePartialImage)
     EXPECT_EQ(shell.opened, 1);
     EXPECT_EQ(shell.closed, 1);
     EXPECT_EQ(shell.range, 1000);
-    EXPECT_EQ(shell.openText, QStringLiteral("Please Wait, caclulating Spectrogram"));
+    EXPECT_EQ(shell.openText, QStringLiteral("Please Wait, calculating Spectrogram"));
     EXPECT_FALSE(pane.Spectrogram().IsSpectrogramStale());  // what was computed counts as computed
     g_bAbort = 0;
     const int toneRow = BrightestRow(pane, 0);

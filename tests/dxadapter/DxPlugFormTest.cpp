@@ -130,7 +130,7 @@ TEST_F(DxPlugForm, ChainNamesAndQuestions)
     answerYes = false;
     Click("ChainSaveButton");
     EXPECT_EQ(questions,
-              QStringList({"Plug-in chain: Do you want to ovewrite the current chain?"}));
+              QStringList({"Plug-in chain: Do you want to overwrite the current chain?"}));
     EXPECT_EQ(Chains()->GetCount(), 1);
 }
 
@@ -145,7 +145,7 @@ TEST_F(DxPlugForm, PresetsOfTheSelectedPlugin)
     typed = "Room";  // a factory name: asked, then refused
     Click("PresetSaveButton");
     EXPECT_EQ(questions,
-              QStringList({"Plug-in preset: Do you want to ovewrite the current preset?"}));
+              QStringList({"Plug-in preset: Do you want to overwrite the current preset?"}));
     EXPECT_EQ(messages, QStringList({"Cannot store preset. It may be a system-defined one."}));
 
     typed = "Mine";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -174,6 +175,59 @@ bool StartsWithAny(const std::string& file, const std::vector<std::string>& pref
 // none of the program's libraries, the string table included: it keeps its few texts in place.
 const char* const kOwnTexts = "dxadapter/";
 
+// Hands `read` each file under the folders that `take` accepts (by its path, and by its name
+// relative to root), with its name and text; a file under two listed folders (a sub-folder
+// listed of its own is also under its parent) is read once.
+void ReadEachFile(const fs::path& root, const std::vector<std::string>& folders,
+                  const std::function<bool(const fs::path&, const std::string&)>& take,
+                  const std::function<void(const std::string&, const std::string&)>& read)
+{
+    std::set<std::string> seen;
+    for (const std::string& folder : folders) {
+        if (!fs::is_directory(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string file = fs::relative(entry.path(), root).generic_string();
+            if (!take(entry.path(), file) || !seen.insert(file).second) continue;
+            std::ostringstream text;
+            text << std::ifstream(entry.path()).rdbuf();
+            read(file, text.str());
+        }
+    }
+}
+
+// The files a user's words come from: the product's sources, and under resources/ the string
+// table, tips and help pages.
+bool HoldsUserWords(const fs::path& file)
+{
+    const std::string ext = file.extension().string();
+    return IsCheckedSource(file) || ext == ".inc" || ext == ".txt" || ext == ".html" ||
+           ext == ".htm";
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// Each whole-word occurrence of one of `words` (lower case) in the text.
+void CheckWordsOfFile(const std::string& name, const std::string& text,
+                      const std::vector<std::string>& words, std::vector<std::string>& faults)
+{
+    const std::string lower = Lower(text);
+    for (const std::string& word : words)
+        for (std::size_t at = lower.find(word); at != std::string::npos;
+             at = lower.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            if ((at > 0 && IsWordChar(lower[at - 1])) ||
+                (end < lower.size() && IsWordChar(lower[end])))
+                continue;
+            faults.push_back(name + ":" + std::to_string(LineAt(text, at)) + ": \"" + word + "\"");
+        }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckMessageTexts(const fs::path& root,
@@ -181,21 +235,31 @@ std::vector<std::string> CheckMessageTexts(const fs::path& root,
                                            const std::vector<std::string>& exceptions)
 {
     std::vector<std::string> faults;
-    std::set<std::string> seen;
-    for (const std::string& folder : order) {
-        if (!fs::is_directory(root / folder)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            if (!entry.is_regular_file() || !IsCheckedSource(entry.path())) continue;
-            const std::string file = fs::relative(entry.path(), root).generic_string();
-            // A sub-folder listed of its own is also under its parent: read each file once.
-            if (!seen.insert(file).second || StartsWithAny(file, exceptions) ||
-                file.compare(0, std::strlen(kOwnTexts), kOwnTexts) == 0)
-                continue;
-            std::ostringstream text;
-            text << std::ifstream(entry.path()).rdbuf();
-            CheckMessageFile(file, text.str(), faults);
-        }
-    }
+    ReadEachFile(
+        root, order,
+        [&exceptions](const fs::path& path, const std::string& file) {
+            return IsCheckedSource(path) && !StartsWithAny(file, exceptions) &&
+                   file.compare(0, std::strlen(kOwnTexts), kOwnTexts) != 0;
+        },
+        [&faults](const std::string& file, const std::string& text) {
+            CheckMessageFile(file, text, faults);
+        });
+    return faults;
+}
+
+std::vector<std::string> CheckMisspellings(const fs::path& root,
+                                           const std::vector<std::string>& order,
+                                           const std::vector<std::string>& words)
+{
+    std::vector<std::string> faults;
+    std::vector<std::string> folders = order;
+    folders.emplace_back("resources");
+    ReadEachFile(
+        root, folders,
+        [](const fs::path& path, const std::string&) { return HoldsUserWords(path); },
+        [&](const std::string& file, const std::string& text) {
+            CheckWordsOfFile(file, text, words, faults);
+        });
     return faults;
 }
 

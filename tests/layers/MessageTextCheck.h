@@ -1,6 +1,7 @@
 // tests/layers/MessageTextCheck.h — every text a user reads in a message box or the status bar
 // comes from the string table: a call that shows one is never handed a written-in sentence, and
-// no text goes through tr() (the program's texts are not translated).
+// no text goes through tr() (the program's texts are not translated); and misspellings once
+// fixed in the texts do not come back.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -18,5 +19,12 @@ namespace layers {
 std::vector<std::string> CheckMessageTexts(const std::filesystem::path& root,
                                            const std::vector<std::string>& order,
                                            const std::vector<std::string>& exceptions);
+
+// One line per misspelling, "<file>:<line>: \"<word>\"": each of `words` (lower case), whole and
+// in any case, in the listed folders' sources and in the texts under resources/ (string table,
+// tips, help pages).
+std::vector<std::string> CheckMisspellings(const std::filesystem::path& root,
+                                           const std::vector<std::string>& order,
+                                           const std::vector<std::string>& words);
 
 }  // namespace layers

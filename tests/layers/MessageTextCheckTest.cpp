@@ -1,6 +1,6 @@
 // tests/layers/MessageTextCheckTest.cpp — the message-text check: on the real tree (with the
 // places not yet moved to the string table named), and on a small tree with one fault planted
-// at a time.
+// at a time; and the misspellings once found in the texts, kept out of the tree.
 #include "LayerCheck.h"
 #include "MessageTextCheck.h"
 #include "PlantedFaults.h"
@@ -126,4 +126,31 @@ TEST(MessageTexts, AnExceptedPlaceIsNotRead)
                           "// core/old/Old.cpp — old.\nvoid F() { ShowMessage(\"Old text\"); }\n");
     EXPECT_EQ(MessageTextFaults(root).size(), 1u);
     EXPECT_TRUE(layers::CheckMessageTexts(root, layers::FolderOrder(root), {"core/old/"}).empty());
+}
+
+// Misspellings the texts once carried: none comes back, in code or in the string table.
+const std::vector<std::string> kMisspellings = {
+    "upsupported", "formated", "corupt", "sesion", "canot", "caclulating", "ovewrite", "alreadys"};
+
+TEST(MessageTexts, NoKnownMisspellingIsInTheTexts)
+{
+    const fs::path root = WAVOR_SOURCE_DIR;
+    const auto faults = layers::CheckMisspellings(root, layers::FolderOrder(root), kMisspellings);
+    EXPECT_TRUE(faults.empty()) << MessageFaultLines(faults);
+}
+
+// Found whole and in any case, in a source and in the string table; inside a longer word
+// ("Canothing") it is not the misspelling.
+TEST(MessageTexts, APlantedMisspellingIsReportedWithItsLine)
+{
+    QTemporaryDir dir;
+    const fs::path root = CatalogedTree(dir);
+    layers::WriteTreeFile(root / "core/Typo.cpp",
+                          "// core/Typo.cpp — a typo.\nconst char* k = \"Canot open\";\n"
+                          "const char* j = \"Canothing\";\n");
+    layers::WriteTreeFile(root / "resources/StringTable.inc",
+                          "{1, \"Ready\"},\n{2, \"The file alreadys exists\"},\n");
+    const std::vector<std::string> expected = {"core/Typo.cpp:2: \"canot\"",
+                                               "resources/StringTable.inc:2: \"alreadys\""};
+    EXPECT_EQ(layers::CheckMisspellings(root, layers::FolderOrder(root), kMisspellings), expected);
 }

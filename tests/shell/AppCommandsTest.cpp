@@ -1,6 +1,6 @@
 // tests/shell/AppCommandsTest.cpp — the application's commands against real wave files: File > Open
-// with the remembered file type, the one open route of the command line and of a later start,
-// Delete Files.
+// with the remembered file type (at first every type it opens), the one open route of the
+// command line and of a later start, Delete Files.
 #include "document/DocumentCommandIds.h"
 #include "shell/DebugDlg.h"
 #include "shell/MainFrame.h"
@@ -21,6 +21,7 @@
 #include "tests/shell/TestApplication.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 
@@ -30,12 +31,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -101,8 +104,57 @@ TEST_F(AppCommands, AStoredFileTypeOutOfRangeOffersTheFirst)
         return false;
     };
     m_app->OnFileOpen();
-    EXPECT_EQ(offeredType, 0);
+    EXPECT_EQ(offeredType, CWavorApp::kOpenAllTypes);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "LastOpenType", 0), 42) << "cancelled: unchanged";
+}
+
+// The Open dialog's file type at its start, as the stored number names it: nothing stored (a
+// first Open) or a number that names no type shows every type the program opens; a number
+// stored before that type came names what it named then.
+TEST_F(AppCommands, OpenStartsOnTheStoredTypeOrEveryTypeItOpens)
+{
+    struct TypeCase {
+        std::optional<int> stored;
+        QString shown;
+    };
+    const QString everyType = CWavorApp::OpenFileTypes().first();
+    const TypeCase cases[] = {{std::nullopt, everyType},
+                              {0, "Wave File (*.wav)"},
+                              {1, "MP3 audio (*.mp3)"},
+                              {4, "Video Files (*.avi *.asf *.mpg *.mpeg)"},
+                              {5, "All files (*)"},
+                              {CWavorApp::kOpenAllTypes, everyType},
+                              {42, everyType}};
+    for (const TypeCase& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        if (c.stored)
+            WriteProfileInt(kSectionWavor, "LastOpenType", *c.stored);
+        else
+            DeleteProfileValue(kSectionWavor, "LastOpenType");
+        QString shown;
+        WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            shown = dialog.selectedNameFilter();
+            dialog.reject();
+        });
+        m_app->OnFileOpen();
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// The first file type takes an MP3 beside the waves, and every other kind of file the program
+// opens, and nothing else.
+TEST(OpenFileTypes, TheFirstTakesEveryKindOfFileTheProgramOpens)
+{
+    const QString first = CWavorApp::OpenFileTypes().first();
+    const QStringList patterns = first.section(u'(', 1).chopped(1).split(u' ');
+    const QStringList opened = {"take.wav", "song.mp3",  "song.mp2", "song.mpa",
+                                "clip.aif", "clip.aiff", "talk.wma", "film.avi",
+                                "film.asf", "film.mpg",  "film.mpeg"};
+    for (const QString& name : opened)
+        EXPECT_TRUE(QDir::match(patterns, name)) << name.toStdString();
+    for (const QString& name : {QStringLiteral("notes.txt"), QStringLiteral("song.flac")})
+        EXPECT_FALSE(QDir::match(patterns, name)) << name.toStdString();
+    EXPECT_EQ(CWavorApp::OpenFileTypes().mid(1).size(), CWavorApp::kOpenAllTypes);
 }
 
 TEST_F(AppCommands, AHandedOverFileOpensOnceAndComesForwardAgain)

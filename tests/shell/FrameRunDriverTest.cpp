@@ -82,7 +82,7 @@ struct DriverCase {
     int result;
     Outcome outcome;
     bool createQuestion;     // string 281 asked
-    bool overwriteQuestion;  // "The destination file alreadys exists, ..." asked
+    bool overwriteQuestion;  // "The destination file already exists, ..." asked
     bool sourceCopiedFirst;  // the destination's bytes before the selection are the source's
 };
 constexpr int Y = Msg::IdYes, N = Msg::IdNo;
@@ -169,7 +169,7 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
         for (const QString& text : TestMessages().Texts()) {
             created =
                 created || text.startsWith("You are attempting to perform selective filtering");
-            overwrite = overwrite || text.startsWith("The destination file alreadys exists");
+            overwrite = overwrite || text.startsWith("The destination file already exists");
         }
         EXPECT_EQ(created, c.createQuestion);
         EXPECT_EQ(overwrite, c.overwriteQuestion);

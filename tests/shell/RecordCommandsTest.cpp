@@ -240,7 +240,7 @@ TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
         EXPECT_EQ(g_nChannelMode, 3);  // from the stereo input
         EXPECT_TRUE(transport.IsStopped());
         EXPECT_EQ(transport.GetLiveMode(), 0);
-        EXPECT_EQ(window->RecordButton()->text(), QStringLiteral("Re-Record"));
+        EXPECT_EQ(window->RecordButton()->text(), QStringLiteral("Re-&Record"));
         EXPECT_GE(filter.Blocks(), kStopAfter);
         // The input log holds what was captured from the start.
         const QByteArray captured = RecordCommandsWaveData(inLog);
@@ -302,7 +302,7 @@ TEST_F(RecordCommands, ALiveRunEndsWhenItsTakeCannotBeWritten)
     EXPECT_EQ(g_bRunActive, 0);
     EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(transport.GetLiveMode(), 0);
-    EXPECT_EQ(window->RecordButton()->text(), QStringLiteral("Re-Record"));
+    EXPECT_EQ(window->RecordButton()->text(), QStringLiteral("Re-&Record"));
     EXPECT_LE(QFileInfo(inLog).size(), qint64(kTakeLimit));
     transport.Takes().EnableInputRecording(false);
     transport.Takes().SetInputFileName(QString());

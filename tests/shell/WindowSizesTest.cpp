@@ -1,7 +1,9 @@
 // tests/shell/WindowSizesTest.cpp — every window and dialog the menus open, on a 1280x800 screen at
 // the default font: each shows all its controls and texts and lies on the screen, and Alt with one
-// letter of its own reaches each of its buttons and labelled fields; so does each item of every
-// menu. The whole program runs, with a wave open for the audio window's commands.
+// letter of its own reaches each of its buttons and labelled fields, on every page of a window
+// with tabs; so does each item of every menu. The whole program runs, with a wave open for the
+// audio window's commands and the plug-in adapter library bound for the plug-in window.
+#include "shell/AdapterLoader.h"
 #include "shell/FilterCommands.h"
 #include "shell/MainFrame.h"
 #include "shell/MenuBars.h"
@@ -27,8 +29,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSet>
+#include <QTabWidget>
 #include <QToolBar>
 
 #include <functional>
@@ -70,8 +75,9 @@ const CommandCase kCommands[] = {
     // View's tool windows. Fast-Edit History is left to its own tests.
     {AppCmd::kTimeDisplay, Opens::Window, false},      {AppCmd::kXYDisplay, Opens::Window, false},
     {AppCmd::kSpectrum, Opens::Window, false},         {AppCmd::kVolumeControl, Opens::Window, false},
-    // Tools. Rip CD tracks and the two burners need a disc drive, and Record File a capture
-    // device, which a test machine lacks.
+    // Tools. Rip CD tracks and the two burners need a disc drive, which a test machine lacks;
+    // the record window opens without a capture device.
+    {AppCmd::kRecordFile, Opens::Window, false},
     {AppCmd::kPreferences, Opens::Modal, false},       {AppCmd::kManagePresets, Opens::Modal, false},
     {AppCmd::kBatchEditor, Opens::Window, false},      {AppCmd::kSplitCombine, Opens::Modal, false},
     {AppCmd::kTimerRecord, Opens::Modal, false},       {AppCmd::kMultiFilter, Opens::Window, false},
@@ -109,11 +115,46 @@ void SaveShot(QWidget& window, unsigned command)
     window.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder).arg(command).arg(title));
 }
 
+// The plug-in window shows its editor, tool bar and all, only with the adapter library bound, as
+// the program binds it at start; a plug-in folder of the test's own keeps its list short.
+std::unique_ptr<CFxlinkLoader> BindPluginLibrary()
+{
+    const QString folder = TestFolder() + "/ladspa";
+    QDir().mkpath(folder);
+    QFile::link(QStringLiteral("/usr/lib/ladspa/amp.so"), folder + "/amp.so");
+    qputenv("LADSPA_PATH", QFile::encodeName(folder));
+    return std::make_unique<CFxlinkLoader>(
+        QFileInfo(QString::fromUtf8(FXLINK_LIBRARY)).absolutePath());
+}
+
+// Each page of each tab widget of the window in turn, as the user turns to it; `look` sees the
+// window on every page (once for a window without tabs).
+void OnEveryPage(QWidget& window, const std::function<void()>& look)
+{
+    look();
+    for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+        if (tabs->window() != &window || !tabs->isVisibleTo(&window)) continue;
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == shown) continue;
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            look();
+        }
+        tabs->setCurrentIndex(shown);
+    }
+}
+
 class WindowSizes : public testing::TestWithParam<CommandCase> {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1280, 800));
+        if (GetParam().id == AppCmd::kPlugInFilters) {
+            m_oldPluginPath = qgetenv("LADSPA_PATH");
+            m_pluginLibrary = BindPluginLibrary();
+            ASSERT_TRUE(m_pluginLibrary->IsLoaded());
+        }
         m_app = StartTestApplication();
         ASSERT_NE(m_app, nullptr);
         if (GetParam().needsWave) {
@@ -121,16 +162,25 @@ protected:
         }
         QApplication::processEvents();
     }
-    void TearDown() override { EndTestApplication(m_app); }
+    void TearDown() override
+    {
+        EndTestApplication(m_app);
+        if (m_pluginLibrary) {
+            m_pluginLibrary.reset();
+            qputenv("LADSPA_PATH", m_oldPluginPath);
+        }
+    }
 
-    // What `find` finds wrong with the window the command opens.
+    // What `find` finds wrong with the window the command opens, on each of its pages.
     QStringList ProblemsOfCommand(const CommandCase& row,
                                   const std::function<QStringList(QWidget&)>& find)
     {
         QStringList problems;
         auto check = [&problems, &find, &row](QWidget& window) {
-            SaveShot(window, row.id);
-            problems << find(window);
+            OnEveryPage(window, [&] {
+                SaveShot(window, row.id);
+                problems << find(window);
+            });
         };
         bool opened = false;
         if (row.opens == Opens::Modal)
@@ -151,6 +201,8 @@ protected:
         return problems;
     }
 
+    std::unique_ptr<CFxlinkLoader> m_pluginLibrary;
+    QByteArray m_oldPluginPath;
     std::unique_ptr<CWavorApp> m_app;
 };
 

@@ -134,22 +134,41 @@ QString ControlText(const QWidget& widget)
             return {};
         return button->text();
     }
-    if (const auto* group = qobject_cast<const QGroupBox*>(&widget); group && group->isCheckable())
-        return group->title();
-    if (const auto* label = qobject_cast<const QLabel*>(&widget); label && label->buddy())
+    if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) {
+        // A plain group's letter is optional (it puts the focus on its first field), but it
+        // must not be another control's.
+        if (group->isCheckable() || MnemonicOf(group->title())) return group->title();
+        return {};
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(&widget);
+        label && label->buddy() && label->buddy()->focusPolicy() != Qt::NoFocus)
         return label->text();
     return {};
+}
+
+// A label's letter that Alt would press in vain: its buddy takes no focus (a read-only value
+// beside its caption). Without a buddy a label shows its '&' as it is.
+bool LetterReachesNothing(const QWidget& widget)
+{
+    const auto* label = qobject_cast<const QLabel*>(&widget);
+    return label && !InQtPanel(widget) && label->buddy() &&
+           label->buddy()->focusPolicy() == Qt::NoFocus && MnemonicOf(label->text());
 }
 
 }  // namespace
 
 QStringList WindowMnemonicProblems(const QWidget& window)
 {
-    QStringList texts;
+    QStringList texts, idle;
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
         if (widget->window() != &window || !widget->isVisibleTo(&window)) continue;
+        if (LetterReachesNothing(*widget)) {
+            idle << QStringLiteral("%1: \"%2\" has a letter that reaches nothing")
+                        .arg(window.windowTitle(), static_cast<const QLabel*>(widget)->text());
+            continue;
+        }
         const QString text = Shown(ControlText(*widget));
         if (HasLetterOrDigit(text)) texts << text;
     }
-    return ProblemsAmong(window.windowTitle(), texts);
+    return ProblemsAmong(window.windowTitle(), texts) + idle;
 }

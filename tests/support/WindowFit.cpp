@@ -117,7 +117,10 @@ void CheckControl(const QWidget& widget, const QWidget& window, QStringList& pro
         widget.objectName() == QLatin1String("qt_toolbar_ext_button"))
         problems << QStringLiteral("%1: toolbar collapsed behind its extension button")
                         .arg(Describe(*widget.parentWidget()));
+    // An empty control (a page host with no page yet) shows nothing that could be cut off;
+    // whether it is too small for its contents is the size check's.
     const QWidget* parent = widget.parentWidget();
+    if (widget.geometry().isEmpty()) return;
     if (parent && parent != &window && !parent->rect().contains(widget.geometry()))
         problems << QStringLiteral("%1 at %2,%3 %4 reaches past %5 (%6)")
                         .arg(Describe(widget))

@@ -161,7 +161,7 @@ TEST(FilterGraphLive, TheLogBaseIsChosenAnewAndARunLeavesNoHeaderOnlyLogUnlessIt
     const size_t shown = TestMessages().Texts().size();
     window->SetLogBase(dir + "/./Base.wav");
     ASSERT_EQ(TestMessages().Texts().size(), shown + 1);
-    EXPECT_TRUE(TestMessages().Texts().back().contains("canot be the same"));
+    EXPECT_TRUE(TestMessages().Texts().back().contains("cannot be the same"));
     window->SetLogBase(dir + "/Other.wav");
     EXPECT_EQ(window->LogBase(), dir + "/Other.wav");
     EXPECT_EQ(GetProfileString("FilterGraph", "LogPath", ""), dir + "/Other.wav");
@@ -331,7 +331,7 @@ TEST(FilterGraphLive, LivePreviewLogsAndPlaysTheChainAndASecondRunAppendsToItsLo
     window->LivePreviewButton()->click();
     SettleDeletes();
     ASSERT_EQ(TestMessages().Texts().size(), shown + 1);
-    EXPECT_TRUE(TestMessages().Texts().back().contains("sesion file (.ses)"));
+    EXPECT_TRUE(TestMessages().Texts().back().contains("session file (.ses)"));
     EXPECT_EQ(g_pRecordDlg, nullptr);
     EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(wavefile::DataLength(outLog), loggedLength);

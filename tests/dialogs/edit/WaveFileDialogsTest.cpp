@@ -12,6 +12,7 @@
 #include "platform/ui/SubclassControl.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/Mnemonics.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -235,6 +237,26 @@ TEST(OpenWaveDialog, DetailsTexts)
     dialog.ShowDetails(junk);
     EXPECT_EQ(WaveFileDialogsS(dialog.DetailLabel(1230)->text()), "junk.wav");
     EXPECT_TRUE(dialog.DetailLabel(1234)->text().isEmpty());
+}
+
+// The folder and type lists have Alt letters that put the focus on them, as the name field has;
+// the captions of the details, which are only read, have none.
+TEST(OpenWaveDialog, TheListsHaveAltLettersAndTheDetailCaptionsNone)
+{
+    COpenWaveDialog dialog(nullptr, QStringLiteral("Open"), TestFolder());
+    dialog.show();
+    const std::pair<const char*, const char*> fields[] = {{"lookInLabel", "lookInCombo"},
+                                                          {"fileNameLabel", "fileNameEdit"},
+                                                          {"fileTypeLabel", "fileTypeCombo"}};
+    for (const auto& [labelName, fieldName] : fields) {
+        SCOPED_TRACE(labelName);
+        const auto* label = dialog.findChild<QLabel*>(labelName);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->buddy(), dialog.findChild<QWidget*>(fieldName));
+        EXPECT_FALSE(QKeySequence::mnemonic(label->text()).isEmpty())
+            << label->text().toStdString();
+    }
+    EXPECT_EQ(WindowMnemonicProblems(dialog), QStringList());
 }
 
 TEST(SampleRateDlg, StartsFromTheSourceAndRefusesNoChange)

@@ -1,7 +1,8 @@
 // tests/dialogs/record/RecordDlgTest.cpp — the record window offscreen on the real transport and
 // the message-driven device over ALSA's file plug-in: the record format and the full-scale
 // limits, button sequences and what they leave in the take (appended or made anew), question
-// 216, the profile values, the size stop (string 411), Save in its cases and Close.
+// 216, the profile values, the size stop (string 411), Save in its cases and Close, and each
+// control's Alt letter as a take goes.
 #include "RecordWindowFixture.h"
 
 #include "devices/widgets/RecordingControls.h"
@@ -17,6 +18,7 @@
 #include "platform/profile/Profile.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/Mnemonics.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowFit.h"
@@ -241,7 +243,7 @@ TEST_F(RecordWindowTest, ButtonSequencesLeaveTheStateAndTheTake)
             EXPECT_EQ(kept, QByteArray(c.kept));
         }
         if (c.state == CWaveIO::State::Stopped) {
-            EXPECT_EQ(m_window->RecordButton()->text(), "Re-Record");
+            EXPECT_EQ(m_window->RecordButton()->text(), "Re-&Record");
             EXPECT_TRUE(m_window->SaveButton()->isEnabled());
             EXPECT_EQ(m_window->StateBox()->Text(), "Stopped");
         }
@@ -249,12 +251,25 @@ TEST_F(RecordWindowTest, ButtonSequencesLeaveTheStateAndTheTake)
     }
 }
 
+// Alt with a letter of its own presses each button and reaches each field before a take, while
+// it records (Record then reads "Stop", with a letter apart from the Stop button's) and after it.
+TEST_F(RecordWindowTest, EachControlKeepsAnAltLetterOfItsOwnAsATakeGoes)
+{
+    WriteInput(Ramp(kInputBytes, 0));
+    EXPECT_EQ(WindowMnemonicProblems(*m_window), QStringList());
+    m_window->RecordButton()->click();
+    ASSERT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Recording);
+    EXPECT_EQ(WindowMnemonicProblems(*m_window), QStringList());
+    m_window->StopButton()->click();
+    EXPECT_EQ(WindowMnemonicProblems(*m_window), QStringList());
+}
+
 TEST_F(RecordWindowTest, RecordingDisablesTheFormatAndShowsItsState)
 {
     WriteInput(Ramp(kInputBytes, 0));
     m_window->RecordButton()->click();
     EXPECT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Recording);
-    EXPECT_EQ(m_window->RecordButton()->text(), "Stop");
+    EXPECT_EQ(m_window->RecordButton()->text(), "St&op");
     EXPECT_EQ(m_window->StateBox()->Text(), "Recording");
     for (QWidget* w : std::initializer_list<QWidget*>{
              m_window->Format().RateList(), m_window->SaveButton(),

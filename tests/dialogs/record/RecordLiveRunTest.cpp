@@ -165,7 +165,7 @@ TEST_F(RecordLiveRun, FiltersTheCapturedInputUntilAStop)
         EXPECT_EQ(g_bRunActive, 0);
         EXPECT_TRUE(transport.IsStopped());
         EXPECT_EQ(transport.GetLiveMode(), 0);
-        EXPECT_EQ(m_window->RecordButton()->text(), QStringLiteral("Re-Record"));
+        EXPECT_EQ(m_window->RecordButton()->text(), QStringLiteral("Re-&Record"));
         EXPECT_GE(filter.Blocks(), kStopAfterBlocks);
 
         // The input log holds what was captured from the start (and, past the end of the input
@@ -258,7 +258,7 @@ TEST_F(RecordLiveRun, ATakeThatCannotBeWrittenEndsTheRunWithOneMessage)
         EXPECT_EQ(g_bRunActive, 0);
         EXPECT_TRUE(transport.IsStopped());
         EXPECT_EQ(transport.GetLiveMode(), 0);
-        EXPECT_EQ(m_window->RecordButton()->text(), QStringLiteral("Re-Record"));
+        EXPECT_EQ(m_window->RecordButton()->text(), QStringLiteral("Re-&Record"));
         EXPECT_LE(QFileInfo(inLog).size(), qint64(kTakeLimit));
         m_window->Rewind();
     }

@@ -831,8 +831,7 @@ TEST_F(FilterBlockLoopTest, OverwriteQuestionDecidesWhetherTheDestinationIsRepla
         EXPECT_EQ(Run(source.get(), out), kRunOk);
         ASSERT_EQ(TestMessages().Shown().size(), 1u);
         const MessageRequest& box = TestMessages().Shown()[0];
-        EXPECT_EQ(box.text,
-                  "The destination file alreadys exists, do you want to overwrite " + out);
+        EXPECT_EQ(box.text, "The destination file already exists, do you want to overwrite " + out);
         EXPECT_EQ(box.caption, "File exists");
         EXPECT_EQ(box.style, unsigned(Msg::YesNo | Msg::IconQuestion));
         if (answer == Msg::IdNo) {
