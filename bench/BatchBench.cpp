@@ -58,10 +58,7 @@ int BenchChain(const QStringList& args)
     QFile::remove(output);
     CWaveBuffer source(4096, 4096);
     if (source.OpenForRead(QFileInfo(args[2]).absoluteFilePath(), true) != 0) return 1;
-    g_nChannelMode = int(chain.RunChannelMode(source.GetChannels()));
-    g_bSelectiveFiltering = false;
-    g_nSelStart = g_nSelEnd = 0;
-    FilterRunRequest request;
+    FilterRunRequest request;  // the whole file, in the chain's channel mode
     request.source = &source;
     request.destination = output;
     request.filterType = kFilterTypeMultiFilter;

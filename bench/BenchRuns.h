@@ -32,16 +32,14 @@ inline int RunThroughBlockLoop(COvFilter& filter, int type, const QString& input
     if (!output.isEmpty()) QFile::remove(output);  // the block loop would ask before overwriting
     CWaveBuffer source(4096, 4096);
     if (source.OpenForRead(input, true) != 0) return kRunSourceUnreadable;
-    g_nChannelMode = source.GetChannels() < 2 ? 0 : 3;
     g_bLoopPreview = 0;
-    g_bSelectiveFiltering = false;
     g_bLeftOnly = g_bRightOnly = false;
-    g_nSelStart = startByte;
-    g_nSelEnd = endByte;
     g_bAbort = 0;
     filter.SetRunning(true);
     FilterRunRequest request;
-    request.source = &source;
+    request.source = &source;  // the source's own channel layout
+    request.rangeStart = startByte;
+    request.rangeEnd = endByte;
     request.destination = output;
     request.filterType = type;
     request.filter = &filter;

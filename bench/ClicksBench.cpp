@@ -6,7 +6,6 @@
 // 32-bit samples in between). Usage: clicks_bench [seconds of music, default 600]; with
 // "sweep" ours over a wide grid of de-clipper settings, with "sweep-ffmpeg FILTER..." the given
 // ffmpeg filters, on the de-clipping material only.
-#include "engine/ChannelMode.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
@@ -106,13 +105,10 @@ double RunOurs(COvFilter& filter, const QString& in, const QString& out)
     QFile::remove(out);  // the loop would ask before overwriting
     const auto start = Clock::now();
     g_bLoopPreview = 0;
-    g_bSelectiveFiltering = false;
     g_bLeftOnly = g_bRightOnly = false;
     g_bAbort = 0;
-    g_nSelStart = g_nSelEnd = 0;
-    CWaveBuffer source(4096, 4096);
+    CWaveBuffer source(4096, 4096);  // run whole, in its own channel layout
     if (source.OpenForRead(in, true) != 0) return -1;
-    g_nChannelMode = int(ChannelModeForWidth(source.GetChannels()));
     filter.SetRunning(true);
     FilterRunRequest request;
     request.source = &source;

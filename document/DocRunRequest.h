@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CWaveBuffer;
+struct FilterRunRequest;
 
 struct DocRunRequest {
     CWaveBuffer* source = nullptr;  // the document's source, its format read, closed
@@ -19,4 +20,9 @@ struct DocRunRequest {
     ChannelMode channelMode = ChannelMode::kMonoToMono;  // resolved: never kBySource
     bool singleFile = false;  // fast edit: the result becomes an edit of the source's cut list
     bool selective = false;   // two files in sync: the range is written into the destination
+
+    // The block loop's request for this run: its source, range, channel mode and selective
+    // switch, into output (empty: nothing written), as a preview or not. The filter, its type
+    // and dialog are the run driver's to add.
+    FilterRunRequest BlockLoopRequest(const QString& output, bool preview) const;
 };

@@ -51,11 +51,13 @@ public:
     // stored value lies outside 1..500. Read by the constructor for the undo history.
     static int UndoDepthSetting();
 
-    // The destination: full path, empty when there is none.
+    // The destination: full path, empty when there is none, and whether it is a temp wave made
+    // for it. The document alone keeps them; its view and the run driver ask it.
     QString GetDestFileName() const { return m_strDestFile; }
-    void SetDestFileName(const QString& name) { m_strDestFile = name; }
     bool IsDestTemp() const { return m_bDestIsTemp; }
-    void SetDestIsTemp(bool temp) { m_bDestIsTemp = temp; }
+    // Names the destination (empty: none) and says whether it is a temp wave; the destination
+    // buffer takes the name and the view shows it. The panes read the file at their next update.
+    void SetDestination(const QString& path, bool temp);
     bool IsSingleFileMode() const { return m_fastEdit.IsOn(); }
     // "S&ync files" of this window; the command also stores it as the next window's.
     bool IsSyncMode() const { return m_bSyncMode; }

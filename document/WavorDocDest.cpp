@@ -50,10 +50,17 @@ void CWavorDoc::OnOpenDestination()
     AdoptDestination(chosen);
 }
 
-void CWavorDoc::AdoptDestination(const QString& path)
+void CWavorDoc::SetDestination(const QString& path, bool temp)
 {
     m_strDestFile = path;
-    m_bDestIsTemp = false;
+    m_bDestIsTemp = temp;
+    m_dest.SetFileName(path);
+    if (CWavorView* view = GetView()) view->RefreshNames();
+}
+
+void CWavorDoc::AdoptDestination(const QString& path)
+{
+    SetDestination(path, false);
     UpdateAllViews(nullptr);
 }
 

@@ -88,11 +88,8 @@ void CWavorDoc::OnReverseFile()
         ShowMessageId(kStringReverseFailed, Msg::Ok);
         return;
     }
-    if (makeTemp) m_bDestIsTemp = 1;
-    m_strDestFile = destination;
+    SetDestination(destination, makeTemp || m_bDestIsTemp);
     CWavorView& view = *target.view;
-    view.SetDestFileName(destination);
-    m_dest.SetFileName(destination);
     CWaveDisp& pane = view.DestPane();
     pane.AttachBuffer(&m_dest, true);
     pane.UpdatePeakFile(target.start, target.end);

@@ -229,9 +229,7 @@ bool CWavorDoc::SaveDestinationAs()
     if (!saved) return false;
     // The saved file is the destination from now on; a temp destination converted to another
     // format stays in the temp folder.
-    m_strDestFile = target;
-    m_bDestIsTemp = 0;
-    if (CWavorView* view = GetView()) view->SetDestFileName(target);
+    SetDestination(target, false);
     StoreLastPath(target);
     SetModifiedFlag(false);
     UpdateAllViews(nullptr);

@@ -162,11 +162,10 @@ void CWavorView::SetSourcePaneActive(bool source)
     m_destPane->SetActive(!source);
 }
 
-void CWavorView::SetDestFileName(const QString& name)
+QString CWavorView::DestFileName() const
 {
-    m_strDestFile = name;
-    if (CWavorDoc* document = GetDocument()) document->Dest().SetFileName(name);
-    RefreshNames();
+    const CWavorDoc* document = GetDocument();
+    return document ? document->GetDestFileName() : QString();
 }
 
 void CWavorView::SetMinMousePixels(int pixels)
@@ -178,7 +177,7 @@ void CWavorView::RefreshNames()
 {
     const CWavorDoc* document = GetDocument();
     m_layout->SetNames(document ? CWaveViewLayout::DescribeFile(document->PathName()) : QString(),
-                       CWaveViewLayout::DescribeFile(m_strDestFile));
+                       CWaveViewLayout::DescribeFile(DestFileName()));
 }
 
 // Initial update and update -----------------------------------------------------------------------
@@ -259,7 +258,8 @@ void CWavorView::OnInitialUpdate()
 void CWavorView::AttachDestination()
 {
     CWavorDoc* document = GetDocument();
-    if (!document || m_strDestFile.isEmpty()) {
+    const QString destination = DestFileName();
+    if (!document || destination.isEmpty()) {
         m_dest.Clear();
         return;
     }
@@ -272,7 +272,7 @@ void CWavorView::AttachDestination()
     CWaveBuffer& buffer = document->Dest();
     const CWaveIO& transport = CWaveIO::Transport();
     if (transport.GetBuffer() != &buffer || transport.IsStopped()) {
-        if (buffer.GetFileName() != m_strDestFile) buffer.SetFileName(m_strDestFile);
+        if (buffer.GetFileName() != destination) buffer.SetFileName(destination);
         if (buffer.Reopen(true) != 0) {
             m_dest.Clear();
             return;
@@ -305,7 +305,6 @@ void CWavorView::OnActivateView(bool activate, UiView* activated, UiView* deacti
 void CWavorView::OnUpdate(UiView*, qintptr)
 {
     CWavorDoc* document = GetDocument();
-    if (document) m_strDestFile = document->GetDestFileName();
     ReadMouseSettings();
     RefreshNames();
     ApplyDisplaySettings(m_source);
@@ -313,7 +312,7 @@ void CWavorView::OnUpdate(UiView*, qintptr)
     AttachDestination();
     // Binding a wave resets the frequency range: the chosen one is applied after it.
     ApplySpectrogramSettings(SpectrogramPane());
-    if (document && document->IsSyncMode() && !m_strDestFile.isEmpty()) {
+    if (document && document->IsSyncMode() && !DestFileName().isEmpty()) {
         uint32_t start = 0, end = 0;
         ScaleRange(m_source.GetVisibleStart(), m_source.GetVisibleEnd(),
                    m_source.Format().GetChannels(), m_dest.Format().GetChannels(), start, end);
@@ -359,7 +358,7 @@ CWavorView::SyncInputs CWavorView::CurrentSyncInputs() const
     SyncInputs in;
     in.syncHScroll = g_bSyncHScroll != 0;
     in.syncMode = document && document->IsSyncMode();
-    in.hasDest = !m_strDestFile.isEmpty();
+    in.hasDest = !DestFileName().isEmpty();
     in.spectrogram = m_bSpectrogram;
     return in;
 }

@@ -57,9 +57,8 @@ public:
     // Which pane edits go to: the source pane (true) or the destination pane.
     bool IsSourcePaneActive() const { return m_bSourceActive; }
     void SetSourcePaneActive(bool source);
-    // The destination: the view's copy of the document's destination name.
-    void SetDestFileName(const QString& name);
-    QString GetDestFileName() const { return m_strDestFile; }
+    // The file names shown above the panes, from the document (its recording, its destination).
+    void RefreshNames();
 
     // The active pane's figures, bytes: selection, length, marker count.
     struct PaneState {
@@ -147,7 +146,7 @@ private:
     // The skin's tile as the background, or the standard colours when the user chose those.
     void ApplySkinBackground(bool defaultColors);
     void AttachDestination();
-    void RefreshNames();
+    QString DestFileName() const;  // the document's destination; empty without a document
     void SyncOtherPane(bool sourceMoved, bool zoom);
     SyncInputs CurrentSyncInputs() const;
     void OnRebuildPeakFile();
@@ -164,7 +163,6 @@ private:
     std::unique_ptr<CWavePane> m_destPane;
     std::unique_ptr<CWaveViewLayout> m_layout;
 
-    QString m_strDestFile;
     bool m_bSingleFile = false;
     bool m_bSpectrogram = false;
     bool m_bSourceActive = true;

@@ -48,13 +48,20 @@ public:
     int GetOutputMode() const { return m_outputMode; }
     void SetOutputMode(int mode) { m_outputMode = mode; }
 
-    // Block reading (run position in g_nSelStart, g_nSelEnd, g_nProcessPos) ------------------
+    // Block reading ----------------------------------------------------------------------------
+    // The processing range (bytes of the source's data, end exclusive) the block reader reads,
+    // and its position; SetBlockRange puts the position at start. The position is also published
+    // in g_nProcessPos, which the progress displays follow.
+    void SetBlockRange(uint32_t start, uint32_t end);
+    uint32_t BlockRangeStart() const { return m_rangeStart; }
+    uint32_t BlockRangeEnd() const { return m_rangeEnd; }
+    uint32_t BlockPosition() const { return m_blockPosition; }
     // Reads the next block of the processing range: the overlap samples before the old write
     // pointer become the history before the block start, then block length + look-ahead
     // samples are read from the source (the look-ahead is read again as the start of the next
     // block). The block is block start .. write pointer; the final-block flag is set on the
     // block that reaches the range end or the end of the source. At the range end it starts
-    // again at g_nSelStart while loop preview is on and the transport plays. In live mode it
+    // again at the range start while loop preview is on and the transport plays. In live mode it
     // waits for the capture side to fill the block. historyCursor := block start,
     // sourceCursor := write pointer. 0 when a block is ready; nonzero (1 or g_bAbort) when
     // the run must stop: range end, end of data, read failure, stop request.
@@ -172,6 +179,7 @@ private:
     int StoreRunInBlock(const int32_t* samples, int count);  // WriteSampleRun without a wave
     bool StartNextPart();
     int HandOverLiveBlock();
+    void MoveBlockPosition(uint32_t position);  // and publishes it
 
     int m_outputMode = 0;
     // The file's source; in fast edit the reads go to the cut list's source instead.
@@ -181,6 +189,7 @@ private:
     QString m_fileName;
     bool m_readOnly = false;
     IBlockOutput* m_blockOutput = nullptr;
+    uint32_t m_rangeStart = 0, m_rangeEnd = 0, m_blockPosition = 0;  // the block reader's
     CWaveWriter m_writer;  // attached to the file's WAV while it is open
     CFastEdit m_edits{*this};
 };

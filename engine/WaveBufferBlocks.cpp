@@ -4,11 +4,13 @@
 // the next block (one raw read and one conversion per block). In live mode the block is the
 // one the capture side fills, and the reader waits for it.
 //
-// Positions in g_nSelStart, g_nSelEnd and g_nProcessPos are bytes of the source's data; the
-// block, history, overlap and look-ahead lengths count interleaved samples.
+// The range and the position are bytes of the source's data; the block, history, overlap and
+// look-ahead lengths count interleaved samples. The position is published in g_nProcessPos for
+// the progress displays; the reader itself goes by its own.
 #include "WaveBuffer.h"
 
 #include "BlockOutput.h"
+#include "RunGlobals.h"
 #include "ShellServices.h"
 #include "SystemInfo.h"
 #include "WaveIO.h"
@@ -34,6 +36,19 @@ bool OutputLive(const IBlockOutput* output)
 
 }  // namespace
 
+void CWaveBuffer::SetBlockRange(uint32_t start, uint32_t end)
+{
+    m_rangeStart = start;
+    m_rangeEnd = end;
+    MoveBlockPosition(start);
+}
+
+void CWaveBuffer::MoveBlockPosition(uint32_t position)
+{
+    m_blockPosition = position;
+    g_nProcessPos = position;
+}
+
 int CWaveBuffer::ReadNextBlockWith(int overlap, int lookahead, int32_t*& historyCursor,
                                    int32_t*& sourceCursor)
 {
@@ -46,9 +61,9 @@ int CWaveBuffer::ReadNextBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
 {
     PumpMessages();  // keeps the window alive and lets the stop button reach g_bAbort
     if (!IsAllocated() || GetBytesPerSample() == 0) return 1;
-    if (g_nProcessPos >= g_nSelEnd) {
-        if (!g_bLoopPreview || !OutputPlaying(m_blockOutput) || Seek(g_nSelStart, 0) < 0) return 1;
-        g_nProcessPos = g_nSelStart;
+    if (m_blockPosition >= m_rangeEnd) {
+        if (!g_bLoopPreview || !OutputPlaying(m_blockOutput) || Seek(m_rangeStart, 0) < 0) return 1;
+        MoveBlockPosition(m_rangeStart);
     }
     CarryOverlap();
     m_pWrite = m_pBlockStart;
@@ -112,11 +127,11 @@ int CWaveBuffer::WaitForLiveBlock(int32_t*& historyCursor, int32_t*& sourceCurso
     historyCursor = m_pBlockStart;
     sourceCursor = m_pWrite;
     m_pRead = m_pBlockStart;
-    g_nProcessPos += uint32_t(m_blockLength);
+    MoveBlockPosition(m_blockPosition + uint32_t(m_blockLength));
     return g_bAbort;
 }
 
-// Reads block + look-ahead from the source at g_nProcessPos, and one sample more that tells
+// Reads block + look-ahead from the source at the block position, and one sample more that tells
 // whether the source goes on after the block. The block ends at the block length, at the range
 // end or where the source ends, whichever comes first (the last two make it the final block);
 // the source is then moved back to the byte after the block, so that the rest is read again.
@@ -132,16 +147,17 @@ int CWaveBuffer::LoadRangeBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
     const int loaded = LoadRaw(m_pRaw, read, 0) / bytesPerSample;
     historyCursor = m_pBlockStart;
 
-    const int64_t rangeLeft = (int64_t(g_nSelEnd) - g_nProcessPos) / bytesPerSample;
-    const bool rangeEnds = int64_t(g_nProcessPos) + int64_t(block) * bytesPerSample >= g_nSelEnd;
+    const int64_t rangeLeft = (int64_t(m_rangeEnd) - m_blockPosition) / bytesPerSample;
+    const bool rangeEnds =
+        int64_t(m_blockPosition) + int64_t(block) * bytesPerSample >= int64_t(m_rangeEnd);
     const bool sourceEnds = loaded <= block;
     const int count = int(std::min<int64_t>({block, rangeLeft, loaded}));
     m_pWrite = m_pBlockStart + count;
     if (rangeEnds || sourceEnds) {
-        g_nProcessPos = g_nSelEnd;
+        MoveBlockPosition(m_rangeEnd);
         m_finalBlock = 1;
     } else {
-        g_nProcessPos += uint32_t(count * bytesPerSample);
+        MoveBlockPosition(m_blockPosition + uint32_t(count * bytesPerSample));
         m_finalBlock = 0;
     }
     sourceCursor = m_pWrite;

@@ -21,9 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzCheck(align > 0 && align == buffer.GetChannels() * buffer.GetBytesPerSample(),
               "block align is channels times sample bytes");
 
-    g_nSelStart = 0;
-    g_nSelEnd = 0;
-    g_nProcessPos = 0;
+    buffer.SetBlockRange(0, length);
     g_bAbort = 0;
     g_bLoopPreview = 0;
     int32_t* history = nullptr;

@@ -14,25 +14,25 @@ CFrameRunDriver::CFrameRunDriver(CMainFrame& frame, const COvGlobals& globals)
 {
 }
 
-int CFrameRunDriver::ProcessWithFilter(FilterRunRequest request)
+FilterRunResult CFrameRunDriver::ProcessWithFilter(FilterRunRequest request)
 {
     request.useStatusProgress = m_globals.m_bUseStatusProgress;
     CFilterBlockLoop loop(this);
     return loop.ProcessWithFilter(request);
 }
 
-bool CFrameRunDriver::RunOver(CWaveBuffer* source, const QString& destination, bool preview,
-                              int filterType, COvFilter* filter, IFilterDialogLink* dialog,
-                              IFilterChainRun* chain)
+IFilterChainRun* CFrameRunDriver::RunChainFor(int filterType)
 {
-    FilterRunRequest request;
-    request.source = source;
-    request.destination = destination;
-    request.preview = preview;
+    return filterType == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
+}
+
+bool CFrameRunDriver::RunOver(FilterRunRequest request, int filterType, COvFilter* filter,
+                              IFilterDialogLink* dialog)
+{
     request.filterType = filterType;
     request.filter = filter;
     request.dialog = dialog;
-    request.chain = chain;
+    request.chain = RunChainFor(filterType);
     return ProcessWithFilter(request) == kRunOk;
 }
 

@@ -27,7 +27,7 @@ public:
                   ChannelMode channelMode = ChannelMode::kBySource);
     // The filter block loop on this frame; the "UseStatusProgress" setting is copied into the
     // request at every run.
-    int ProcessWithFilter(FilterRunRequest request);
+    FilterRunResult ProcessWithFilter(FilterRunRequest request);
 
     // IBlockLoopShell
     void OpenProgressDialog(CWaveBuffer* source, uint32_t totalBytes) override;
@@ -46,10 +46,13 @@ private:
     int RunLiveFilter(int filterType, COvFilter* filter, IFilterDialogLink* dialog, bool preview,
                       ChannelMode channelMode);
 
-    // The block loop's run of filter over source into destination (empty: nothing written) on
-    // this frame; true when it succeeded.
-    bool RunOver(CWaveBuffer* source, const QString& destination, bool preview, int filterType,
-                 COvFilter* filter, IFilterDialogLink* dialog, IFilterChainRun* chain);
+    // The open multi-filter window's chain for a type-28 run, else null.
+    static IFilterChainRun* RunChainFor(int filterType);
+    // The block loop's run of request (its source, range, channel mode and output) with filter,
+    // type id filterType, its dialog and the chain a type-28 run takes, on this frame; true when
+    // it succeeded.
+    bool RunOver(FilterRunRequest request, int filterType, COvFilter* filter,
+                 IFilterDialogLink* dialog);
 
     CMainFrame& m_frame;
     const COvGlobals& m_globals;

@@ -12,7 +12,6 @@
 #include "FrameRunDriver.h"
 #include "FrameStatus.h"
 #include "MainFrame.h"
-#include "RunSettings.h"
 
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
@@ -40,12 +39,6 @@ namespace {
 bool IsAnalysis(int type)
 {
     return type == kFilterTypeAveragedSpectrum || type == kFilterTypeMarkSilence;
-}
-
-// The open multi-filter window's chain for a type-28 run, else null.
-IFilterChainRun* RunChainFor(int type)
-{
-    return type == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
 }
 
 // Filters whose output is longer or shorter than the range they read.
@@ -90,8 +83,7 @@ bool AddRunAsFastEdit(CWavorView& view, CWavorDoc& doc, int type, const COvFilte
 // document's destination, made (a temp wave, the source copied in first for a selective run
 // that starts inside the file, after asking) when there is none. `created` tells whether this
 // run made it. False when the user declined or the copy failed: nothing is left behind.
-bool MakeRunDestination(CMainFrame& frame, CWavorView& view, CWavorDoc& doc, DocRunRequest& run,
-                        bool& created)
+bool MakeRunDestination(CMainFrame& frame, CWavorDoc& doc, DocRunRequest& run, bool& created)
 {
     if (run.singleFile) {
         run.destination = MakeTempWaveName();
@@ -112,22 +104,18 @@ bool MakeRunDestination(CMainFrame& frame, CWavorView& view, CWavorDoc& doc, Doc
             return false;
         }
     }
-    doc.SetDestFileName(name);
-    doc.SetDestIsTemp(true);
+    doc.SetDestination(name, true);
     created = true;
-    view.SetDestFileName(doc.GetDestFileName());
     run.destination = doc.GetDestFileName();
     return true;
 }
 
 // A failed run: the destination it made goes again, as before the run.
-void DropRunDestination(CWavorView& view, CWavorDoc& doc, const DocRunRequest& run)
+void DropRunDestination(CWavorDoc& doc, const DocRunRequest& run)
 {
     QFile::remove(run.destination);
     if (run.singleFile) return;
-    doc.SetDestFileName(QString());
-    doc.SetDestIsTemp(false);
-    view.SetDestFileName(QString());
+    doc.SetDestination(QString(), false);
 }
 
 // A finished single-file run: an edit of the cut list when the layout stays, else a new
@@ -180,20 +168,18 @@ int CFrameRunDriver::RunFilter(int filterType, COvFilter* filter, IFilterDialogL
         return 0;
     }
 
-    IFilterChainRun* chain = RunChainFor(filterType);
-    DocRunRequest run = doc->MakeRunRequest(channelMode, chain);
+    DocRunRequest run = doc->MakeRunRequest(channelMode, RunChainFor(filterType));
     const bool writes = !preview && !IsAnalysis(filterType);
     WaitCursorGuard wait;
     const FilteringStatus status(m_frame);
     bool created = false;
-    if (writes && !MakeRunDestination(m_frame, *view, *doc, run, created)) return 0;
-    ApplyRunSettings(run.channelMode, run.selective, run.start, run.end);
+    if (writes && !MakeRunDestination(m_frame, *doc, run, created)) return 0;
     // A single-file run marks the document once its edit is added.
     if (writes && !run.singleFile) doc->SetModifiedFlag(true);
 
     const QString destination = writes ? run.destination : QString();
-    if (!RunOver(run.source, destination, preview, filterType, filter, dialog, chain)) {
-        if (created) DropRunDestination(*view, *doc, run);
+    if (!RunOver(run.BlockLoopRequest(destination, preview), filterType, filter, dialog)) {
+        if (created) DropRunDestination(*doc, run);
         return 0;
     }
     if (!writes) return 1;
@@ -218,8 +204,9 @@ int CFrameRunDriver::PreviewTuneLibraryTrack(int filterType, COvFilter* filter,
     source.Close();  // the format is known; the loop reopens it
     WaitCursorGuard wait;
     const FilteringStatus status(m_frame);
-    IFilterChainRun* chain = RunChainFor(filterType);
-    // The whole track.
-    ApplyRunSettings(ResolveRunChannelMode(chain, channelMode, source.GetChannels()), false, 0, 0);
-    return RunOver(&source, QString(), true, filterType, filter, dialog, chain) ? 1 : 0;
+    FilterRunRequest request;  // the whole track, played only
+    request.source = &source;
+    request.preview = true;
+    request.channelMode = channelMode;
+    return RunOver(request, filterType, filter, dialog) ? 1 : 0;
 }

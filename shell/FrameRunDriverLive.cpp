@@ -7,7 +7,6 @@
 // its open window's chain processes each captured block.
 #include "FilteringStatus.h"
 #include "FrameRunDriver.h"
-#include "RunSettings.h"
 
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
@@ -15,10 +14,6 @@
 #include "platform/messages/StringTable.h"
 
 namespace {
-
-// The block loop moves the range to "never ends" in live mode; this range is only what the
-// loop starts from: one minute of the input.
-constexpr uint32_t kLiveRangeSeconds = 60;
 
 // The live input runs while the record window captures in feed-through: recording
 // (PlayingWhileRecording) or only monitoring (Monitoring, the take paused while the capture goes
@@ -47,11 +42,11 @@ int CFrameRunDriver::RunLiveFilter(int filterType, COvFilter* filter, IFilterDia
     CWaveBuffer* input = transport.Takes().GetRecordBuffer();
     WaitCursorGuard wait;
     const FilteringStatus status(m_frame);
-    IFilterChainRun* chain = filterType == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
-    ApplyRunSettings(ResolveRunChannelMode(chain, channelMode, input->GetChannels()), false, 0,
-                     kLiveRangeSeconds * input->GetWaveFormat().nAvgBytesPerSec);
-
-    // An empty output file name: played only.
-    const QString output = transport.Takes().GetOutputFileName();
-    return RunOver(input, output, preview, filterType, filter, dialog, chain) ? 1 : 0;
+    // The range never ends (the loop sees to it); an empty output file name: played only.
+    FilterRunRequest request;
+    request.source = input;
+    request.destination = transport.Takes().GetOutputFileName();
+    request.preview = preview;
+    request.channelMode = channelMode;
+    return RunOver(request, filterType, filter, dialog) ? 1 : 0;
 }

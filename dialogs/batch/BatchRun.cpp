@@ -34,7 +34,8 @@ namespace {
 
 constexpr int kBatchBufferLength = 4096;
 
-// The program's run switches, restored when a batch file's run ends.
+// The program's run switches (which the block loop publishes for its run), restored when a batch
+// file's run ends.
 struct BatchRunSwitches {
     int mode = g_nChannelMode;
     bool selective = g_bSelectiveFiltering;
@@ -171,7 +172,6 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
         ShowMessage(ReadFailureText(opened, path), Msg::Ok | Msg::IconError);  // the cause
         return BatchResult::kFailed;
     }
-    const int channels = source.GetChannels();
     uint32_t start = 0, end = 0;
     RangeBytes(m_job.settings, source.GetSampleRate(), source.GetBlockAlign(),
                source.GetDataLength(), start, end);
@@ -188,12 +188,10 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     const CBatchShownName shown(written.Path(), target);  // messages name the target
 
     const BatchRunSwitches saved;
-    g_bSelectiveFiltering = false;
-    g_nChannelMode = int(ResolveRunChannelMode(m_job.chain, ChannelMode::kBySource, channels));
-    g_nSelStart = start;
-    g_nSelEnd = end;
-    FilterRunRequest request;
+    FilterRunRequest request;  // the chain's channel mode, else the source's own layout
     request.source = &source;
+    request.rangeStart = start;
+    request.rangeEnd = end;
     request.destination = written.Path();  // written into as it is, renamed over the target here
     request.preview = true;  // no overwrite question: the batch has asked about the target
     request.filterType = m_job.chain ? kFilterTypeMultiFilter : m_job.filter->GetType();

@@ -60,8 +60,8 @@ int CMarkSilenceFilter::Process(CWaveBuffer& input, CWaveBuffer&)
     const int channels = input.GetChannels() == 2 ? 2 : 1;
     const int32_t* x = input.GetBlockStart();
     const std::ptrdiff_t count = BlockSampleCount(input) / channels * channels;
-    // g_nProcessPos stands at the end of this block: a frame's index counts back from there.
-    const int64_t blockEndIndex = int64_t(g_nProcessPos) / m_bytesPerSample;
+    // The run's position stands at the end of this block: a frame's index counts back from there.
+    const int64_t blockEndIndex = int64_t(RunContext().Position()) / m_bytesPerSample;
     for (std::ptrdiff_t i = 0; i < count; i += channels) {
         const double mono = channels == 2 ? (double(x[i]) + x[i + 1]) / 2 : double(x[i]);
         const double y = m_highPass.Run(mono + kDenormalGuard, 0);

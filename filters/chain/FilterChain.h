@@ -91,6 +91,7 @@ public:
     // IFilterChainRun ---------------------------------------------------------------------------
     bool CreateBuffers(CWaveBuffer& source, CWaveBuffer& output) override;
     void SetChannelFlags(bool leftOnly, bool rightOnly) override;
+    void SetRunContext(const FilterRunContext& run) override;
     bool BeginFilters() override;
     bool ProcessChain() override;
     bool EndFilters() override;

@@ -99,6 +99,12 @@ void CFilterChain::SetChannelFlags(bool leftOnly, bool rightOnly)
         if (node.filter) node.filter->SetChannelFlags(leftOnly, rightOnly);
 }
 
+void CFilterChain::SetRunContext(const FilterRunContext& run)
+{
+    for (CFilterGraphObject& node : m_nodes)
+        if (node.filter) node.filter->SetRunContext(run);
+}
+
 bool CFilterChain::BeginFilters()
 {
     m_begun = 0;

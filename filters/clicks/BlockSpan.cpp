@@ -3,8 +3,8 @@
 // older samples), so the usable look-ahead is bounded by the data left after the block.
 #include "BlockSpan.h"
 
-#include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterRunContext.h"
 
 #include <algorithm>
 
@@ -15,7 +15,8 @@ void CBlockSpan::Reset(int64_t firstReal)
     m_begin = m_end = m_first = m_last = 0;
 }
 
-void CBlockSpan::Advance(const CWaveBuffer& input, int history, int lookahead)
+void CBlockSpan::Advance(const CWaveBuffer& input, int history, int lookahead,
+                         const FilterRunContext& run)
 {
     int32_t* start = input.GetBlockStart();
     int32_t* end = input.GetWritePointer();
@@ -30,16 +31,18 @@ void CBlockSpan::Advance(const CWaveBuffer& input, int history, int lookahead)
         std::clamp<int64_t>(lookahead, 0, std::max<int64_t>(input.GetArrayLast() - end, 0));
     const int bytesPerSample = input.GetBytesPerSample();
     const uint32_t length = input.GetDataLength();
-    if (bytesPerSample <= 0 || length <= g_nProcessPos)
+    const uint32_t position = run.Position();
+    if (bytesPerSample <= 0 || length <= position)
         ahead = 0;
     else
-        ahead = std::min<int64_t>(ahead, (int64_t(length) - g_nProcessPos) / bytesPerSample);
+        ahead = std::min<int64_t>(ahead, (int64_t(length) - position) / bytesPerSample);
     m_last = m_end + ahead;
 }
 
-int64_t CBlockSpan::FirstRealIndex(const CWaveBuffer& input, int historyWords)
+int64_t CBlockSpan::FirstRealIndex(const CWaveBuffer& input, int historyWords,
+                                   const FilterRunContext& run)
 {
     const uint64_t bytes =
         uint64_t(std::max(historyWords, 0)) * uint64_t(input.GetBytesPerSample());
-    return g_nSelStart >= bytes && g_nSelStart > 0 ? kNoLimit : 0;
+    return run.rangeStart >= bytes && run.rangeStart > 0 ? kNoLimit : 0;
 }

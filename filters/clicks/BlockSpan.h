@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CWaveBuffer;
+struct FilterRunContext;
 
 class CBlockSpan {
 public:
@@ -16,13 +17,15 @@ public:
     void Reset(int64_t firstReal = kNoLimit);
     // The first run index with real samples for a filter with that history: 0 when the block
     // loop fills the history before the range with zeros (the range starts too near the start
-    // of the data), else no limit. Call during Begin, when the run's range is set.
-    static int64_t FirstRealIndex(const CWaveBuffer& input, int historyWords);
+    // of the data), else no limit. Call during Begin, with the run the filter was handed.
+    static int64_t FirstRealIndex(const CWaveBuffer& input, int historyWords,
+                                  const FilterRunContext& run);
     static constexpr int64_t kNoLimit = INT64_MIN / 4;
     // After the block loop read a block: the new block follows the previous one. history and
     // lookahead are the lengths the filter asked for (words); the usable history is what the
-    // buffer carries, the usable look-ahead what the source really holds after the block.
-    void Advance(const CWaveBuffer& input, int history, int lookahead);
+    // buffer carries, the usable look-ahead what the source really holds after the block (the
+    // run's reading position tells where the block ends in the source).
+    void Advance(const CWaveBuffer& input, int history, int lookahead, const FilterRunContext& run);
 
     bool HasBlock() const { return m_block != nullptr; }
     int64_t BlockBegin() const { return m_begin; }  // index of the block's first word

@@ -110,7 +110,7 @@ int CClickFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_nFixedCount = m_nTotalFixed = 0;
     m_nRepairedSamples = 0;
     m_nextFrame = m_written = m_reportedFrame = 0;
-    m_firstReal = CBlockSpan::FirstRealIndex(input, GetHistoryLength()) / m_channels;
+    m_firstReal = CBlockSpan::FirstRealIndex(input, GetHistoryLength(), RunContext()) / m_channels;
     m_span.Reset(m_firstReal * m_channels);
     m_report.Reset();
     m_firstDerivation = true;
@@ -121,7 +121,7 @@ int CClickFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
 int CClickFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     if (m_bChanged) DeriveWorkingValues();
-    m_span.Advance(input, GetHistoryLength(), GetLookahead());
+    m_span.Advance(input, GetHistoryLength(), GetLookahead(), RunContext());
     m_nRepairedSamples = 0;
     m_blockFixed = 0;
     const int64_t blockEndFrame = m_span.BlockEnd() / m_channels;

@@ -51,14 +51,14 @@ int CCrackleFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     // Each step reads L + 2 W + 2 frames behind its newest sample; at high rates that is more
     // than the usual 800 words, and the history must hold it for any Size.
     m_historyWords = std::max(800, (SlopeSpan(m_rate) + 2 * kMaxSize + 4) * m_channels);
-    m_firstReal = CBlockSpan::FirstRealIndex(input, m_historyWords);
+    m_firstReal = CBlockSpan::FirstRealIndex(input, m_historyWords, RunContext());
     return 1;
 }
 
 int CCrackleFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     if (m_bChanged) DeriveWorkingValues();
-    m_span.Advance(input, m_historyWords, GetLookahead());
+    m_span.Advance(input, m_historyWords, GetLookahead(), RunContext());
     const int64_t blockEndFrame = m_span.BlockEnd() / m_channels;
     const int lag = m_slopeSpan + m_width - 1;
     while (m_nextFrame + lag < blockEndFrame) {

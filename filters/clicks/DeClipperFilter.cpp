@@ -56,7 +56,7 @@ int CDeClipperFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_nClipsFixed = 0;
     m_nextFrame = m_written = 0;
     m_state = {};
-    m_span.Reset(CBlockSpan::FirstRealIndex(input, m_historyWords));
+    m_span.Reset(CBlockSpan::FirstRealIndex(input, m_historyWords, RunContext()));
     m_report.Reset();
     m_work.assign(size_t(2 * kMaxStrength + kMaxRun + 8), 0);
     m_held.reserve(size_t(kMaxRun + 1));  // no allocation while running
@@ -67,7 +67,7 @@ int CDeClipperFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
 int CDeClipperFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
 {
     if (m_bChanged) DeriveWorkingValues(input);
-    m_span.Advance(input, m_historyWords, GetLookahead());
+    m_span.Advance(input, m_historyWords, GetLookahead(), RunContext());
     const int64_t blockEndFrame = m_span.BlockEnd() / m_channels;
     for (; m_nextFrame < blockEndFrame; ++m_nextFrame) {
         const int64_t f = m_nextFrame;

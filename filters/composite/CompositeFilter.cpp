@@ -79,6 +79,12 @@ CWaveBuffer& CCompositeFilter::OutputOf(std::size_t stage, CWaveBuffer& output)
     return m_keepChannel ? *m_tail : output;
 }
 
+void CCompositeFilter::SetRunContext(const FilterRunContext& run)
+{
+    COvFilter::SetRunContext(run);
+    for (const auto& stage : m_stages) stage->SetRunContext(run);
+}
+
 int CCompositeFilter::Begin(CWaveBuffer& input, CWaveBuffer& output)
 {
     m_pipeline = Pipeline();

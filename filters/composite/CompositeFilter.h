@@ -27,6 +27,7 @@ public:
 
     // COvFilter
     void SetBypass(bool bypass) override;  // the composite's flag and every stage's
+    void SetRunContext(const FilterRunContext& run) override;  // the composite's and every stage's
     int GetHistoryLength() override { return m_history; }
     int GetLookahead() override { return m_lookahead; }
     int Begin(CWaveBuffer& input, CWaveBuffer& output) override;

@@ -2,7 +2,6 @@
 #include "SweeperFilter.h"
 
 #include "dsp/IirDesign.h"
-#include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
 #include "filters/shared/BlockSamples.h"
 
@@ -75,8 +74,8 @@ int CSweeperFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     for (auto& r : m_resonant) r.fill(0.0);
     m_bChanged = true;
     const uint32_t bytes = uint32_t(std::max(input.GetBytesPerSample(), 1));
-    const uint32_t span = g_nSelEnd > g_nSelStart ? g_nSelEnd - g_nSelStart : 0;
-    m_length = std::max<uint32_t>(span / bytes, 1);  // an empty range still divides safely
+    m_length = std::max<uint32_t>(RunContext().RangeBytes() / bytes,
+                                  1);  // an empty range still divides safely
     m_position = 0;
     return 1;
 }
@@ -145,7 +144,7 @@ int CSweeperFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
         ++m_position;
         if (!output.WriteSample(OutputSample(x[i], y, channel))) return 0;
     }
-    if (g_nProcessPos >= g_nSelEnd) m_position = 0;  // a looping preview sweeps again
+    if (RunContext().RangeDone()) m_position = 0;  // a looping preview sweeps again
     return 1;
 }
 

@@ -53,7 +53,7 @@ void Warn(int stringId)
     ShowMessageId(stringId, Msg::Ok | Msg::IconWarning);
 }
 
-int ReportCannotSeek()
+FilterRunResult ReportCannotSeek()
 {
     CWaveUtils().ReportError(kWaveErrCannotSeek);
     return kRunBusy;
@@ -77,9 +77,20 @@ WAVEFORMATEX OutputFormatFor(const WAVEFORMATEX& source, ChannelMode channelMode
 }
 
 // The range end for a source of that length: 0 or past the data means the data's end.
-uint32_t ResolvedRangeEnd(uint32_t sourceLength)
+uint32_t ResolvedRangeEnd(uint32_t end, uint32_t sourceLength)
 {
-    return (g_nSelEnd == 0 || g_nSelEnd > sourceLength) ? sourceLength : g_nSelEnd;
+    return (end == 0 || end > sourceLength) ? sourceLength : end;
+}
+
+// The mode the request runs with: the chain's when there is one, else the one asked for
+// (kBySource: the source's own); a mode outside the defined ones runs as kMonoToMono (as the
+// transport's run options keep it).
+ChannelMode RunModeOf(const FilterRunRequest& request)
+{
+    const int channels = request.source ? request.source->GetChannels() : 0;
+    const ChannelMode mode = ResolveRunChannelMode(request.chain, request.channelMode, channels);
+    const int value = int(mode);
+    return value >= 1 && value <= 11 ? mode : ChannelMode::kMonoToMono;
 }
 
 // Two names of one file (a missing file compares by its absolute name).
@@ -118,45 +129,53 @@ public:
           m_pSource(request.source),
           m_output(kOutputBlockLength, kOutputBlockLength),
           m_live(Transport().GetLiveMode() != 0),
-          m_analysis(IsAnalysisType(request.filterType))
+          m_analysis(IsAnalysisType(request.filterType)),
+          m_mode(RunModeOf(request)),
+          m_start(request.rangeStart),
+          m_end(request.rangeEnd)
     {
         // Preview blocks and live output go to the transport, whose playing and live state the
         // source's block reader follows (loop preview, live input).
         m_output.SetBlockOutput(&Transport());
         if (m_pSource) m_pSource->SetBlockOutput(&Transport());
+        Transport().SetRunOptions(int(m_mode), request.selective);
+        PublishRange();
     }
 
-    int Execute();
+    FilterRunResult Execute();
     void CleanUp();
 
 private:
-    int CheckRangeOrder() const;
-    int PrepareSource();
-    int CheckDestinationIsNotSource() const;
+    FilterRunResult CheckRangeOrder() const;
+    FilterRunResult PrepareSource();
+    FilterRunResult CheckDestinationIsNotSource() const;
     bool ConfirmOverwrite() const;
-    int CheckChannels() const;
-    int CheckRangeStart() const;
-    int OpenOutput();
-    int OpenFailed(int result, const QString& destination);
-    int CheckSourceStillOpen() const;
-    int CommitDestination();
+    FilterRunResult CheckChannels() const;
+    FilterRunResult CheckRangeStart() const;
+    FilterRunResult OpenOutput();
+    FilterRunResult OpenFailed(int result, const QString& destination);
+    FilterRunResult CheckSourceStillOpen() const;
+    FilterRunResult CommitDestination();
     void DropTemporaryOutput();
-    int PositionDestination();
-    int BeginWrite();
-    int PositionSource();
+    FilterRunResult PositionDestination();
+    FilterRunResult BeginWrite();
+    FilterRunResult PositionSource();
     void BeginProgress();
     bool StartPreview();
-    std::optional<int> RunChain();
-    std::optional<int> RunFilter();
+    std::optional<FilterRunResult> RunChain();
+    std::optional<FilterRunResult> RunFilter();
     void PrimeHistory(COvFilter& filter, int history);
     bool ProcessBlocks(COvFilter& filter, int history, int lookahead);
-    int FailProcess();
-    int Finish();
+    FilterRunResult FailProcess();
+    FilterRunResult Finish();
     int WriteFailureNow() const;
-    int TellWriteFailed(int cause);
+    FilterRunResult TellWriteFailed(int cause);
     bool OutputGoesToDevice() const { return !m_analysis && (m_live || !m_fileOutput); }
     void WaitForPreview();
     void EndProgress();
+    // The range as it stands, for the program's other readers (g_nSelStart, g_nSelEnd).
+    void PublishRange() const;
+    FilterRunContext RunContext() const;
 
     const FilterRunRequest& m_request;
     IBlockLoopShell* m_pShell;
@@ -165,7 +184,10 @@ private:
     WAVEFORMATEX m_format;
     const bool m_live;
     const bool m_analysis;
-    bool m_fileOutput = false;    // a destination WAV is open
+    const ChannelMode m_mode;
+    uint32_t m_start;           // the range, bytes of the source's data: aligned, its end resolved
+    uint32_t m_end;             // as the run goes (0 = to the end until then)
+    bool m_fileOutput = false;  // a destination WAV is open
     bool m_markDataSize = false;  // the destination's data size is rewritten at the finish
     bool m_progressBegun = false;
     bool m_playbackStarted = false;  // this run asked the transport for block playback
@@ -175,50 +197,52 @@ private:
     WorkFile m_writeFile;
 };
 
-int FilterRun::Execute()
+FilterRunResult FilterRun::Execute()
 {
-    if (const int result = CheckRangeOrder()) return result;
-    if (const int result = PrepareSource()) return result;
-    if (const int result = CheckDestinationIsNotSource()) return result;
+    if (const FilterRunResult result = CheckRangeOrder()) return result;
+    if (const FilterRunResult result = PrepareSource()) return result;
+    if (const FilterRunResult result = CheckDestinationIsNotSource()) return result;
     if (!ConfirmOverwrite()) return kRunOk;
-    if (const int result = CheckChannels()) return result;
-    if (const int result = CheckRangeStart()) return result;
-    if (const int result = OpenOutput()) return result;
-    if (const int result = PositionDestination()) return result;
-    if (const int result = BeginWrite()) return result;
-    if (const int result = PositionSource()) return result;
+    if (const FilterRunResult result = CheckChannels()) return result;
+    if (const FilterRunResult result = CheckRangeStart()) return result;
+    if (const FilterRunResult result = OpenOutput()) return result;
+    if (const FilterRunResult result = PositionDestination()) return result;
+    if (const FilterRunResult result = BeginWrite()) return result;
+    if (const FilterRunResult result = PositionSource()) return result;
     BeginProgress();
     if (!StartPreview()) return kRunOk;
     // The change of speed writes more or less than the range: the size must follow.
-    if (m_request.filterType == kFilterTypeChangeSpeed && g_bSelectiveFiltering)
+    if (m_request.filterType == kFilterTypeChangeSpeed && m_request.selective)
         m_markDataSize = true;
     const bool chainRun = m_request.filterType == kFilterTypeMultiFilter && m_request.chain;
-    if (const std::optional<int> ended = chainRun ? RunChain() : RunFilter()) return *ended;
-    if (const int result = CheckSourceStillOpen()) return result;
-    if (const int result = Finish()) return result;
-    if (const int result = CommitDestination()) return result;
+    if (const std::optional<FilterRunResult> ended = chainRun ? RunChain() : RunFilter())
+        return *ended;
+    if (const FilterRunResult result = CheckSourceStillOpen()) return result;
+    if (const FilterRunResult result = Finish()) return result;
+    if (const FilterRunResult result = CommitDestination()) return result;
     WaitForPreview();
     return kRunOk;
 }
 
 // An empty or reversed range (end 0 means "to the end") is refused before anything opens.
-int FilterRun::CheckRangeOrder() const
+FilterRunResult FilterRun::CheckRangeOrder() const
 {
-    if (m_live || g_nSelEnd == 0 || g_nSelEnd > g_nSelStart) return kRunOk;
+    if (m_live || m_end == 0 || m_end > m_start) return kRunOk;
     Warn(kStringEmptyRange);
     return kRunEmptyRange;
 }
 
-int FilterRun::PrepareSource()
+FilterRunResult FilterRun::PrepareSource()
 {
     if (!m_pSource) {
         Warn(kStringCannotReadWave);
         return kRunSourceUnreadable;
     }
     if (m_live) {
-        g_nSelStart = 0;
-        g_nSelEnd = kLiveRangeEnd;
-        g_nProcessPos = 0;
+        m_start = 0;
+        m_end = kLiveRangeEnd;
+        PublishRange();
+        m_pSource->SetBlockRange(m_start, m_end);
         return kRunOk;
     }
     // In fast edit the document's cut list reads the edited stream; without one the file is read.
@@ -230,7 +254,7 @@ int FilterRun::PrepareSource()
 }
 
 // Creating or rewriting the file being read would destroy the source mid-run.
-int FilterRun::CheckDestinationIsNotSource() const
+FilterRunResult FilterRun::CheckDestinationIsNotSource() const
 {
     if (m_live || m_analysis || !SameFile(m_request.destination, m_pSource->GetFileName()))
         return kRunOk;
@@ -241,18 +265,18 @@ int FilterRun::CheckDestinationIsNotSource() const
 bool FilterRun::ConfirmOverwrite() const
 {
     const QString& destination = m_request.destination;
-    if (m_live || m_request.preview || m_analysis || g_bSelectiveFiltering ||
-        destination.isEmpty() || !QFileInfo::exists(destination))
+    if (m_live || m_request.preview || m_analysis || m_request.selective || destination.isEmpty() ||
+        !QFileInfo::exists(destination))
         return true;
     const QString text = LoadStringId(kStringAskOverwriteDestination) + destination;
     return ShowMessage(text, Msg::YesNo | Msg::IconQuestion,
                        LoadStringId(kStringFileExistsCaption)) == Msg::IdYes;
 }
 
-int FilterRun::CheckChannels() const
+FilterRunResult FilterRun::CheckChannels() const
 {
     const bool mono = m_pSource->GetChannels() < 2;
-    const bool monoMode = ReadsMono(ChannelMode(g_nChannelMode));
+    const bool monoMode = ReadsMono(m_mode);
     if (mono && !monoMode) {
         Warn(kStringNeedsStereo);
         return kRunNeedsStereo;
@@ -273,10 +297,11 @@ bool IsOwnWorkFile(const QString& path)
     return IsWorkFileName(QFileInfo(path).fileName(), &pid) && pid == qint64(::getpid());
 }
 
-int FilterRun::OpenOutput()
+FilterRunResult FilterRun::OpenOutput()
 {
-    m_pSource->AlignToBlock(g_nSelStart, &g_nSelEnd);
-    m_format = OutputFormatFor(m_pSource->GetWaveFormat(), ChannelMode(g_nChannelMode));
+    m_pSource->AlignToBlock(m_start, &m_end);
+    PublishRange();
+    m_format = OutputFormatFor(m_pSource->GetWaveFormat(), m_mode);
     const QString& destination = m_request.destination;
     if (destination.isEmpty() || m_analysis) {
         m_output.SetFormat(m_format);
@@ -299,7 +324,7 @@ int FilterRun::OpenOutput()
     }
     // Only the live log grows the destination itself; selective filtering writes its range
     // into a copy of the destination, which replaces it as a new file does.
-    const bool intoCopy = g_bSelectiveFiltering && !m_live && exists;
+    const bool intoCopy = m_request.selective && !m_live && exists;
     const int mode = (intoCopy || m_live) ? kWriteOverwrite : kWriteCreate;
     if (!m_live && !IsOwnWorkFile(destination) &&
         !(m_writeFile.Create(destination) && (!intoCopy || m_writeFile.CopyFrom(destination)))) {
@@ -319,7 +344,7 @@ int FilterRun::OpenOutput()
 }
 
 // Only a destination of another format is "incompatible"; any other failure is told as it is.
-int FilterRun::OpenFailed(int result, const QString& destination)
+FilterRunResult FilterRun::OpenFailed(int result, const QString& destination)
 {
     if (result == kWaveErrFormat)
         Warn(m_live ? kStringLiveLogIncompatible : kStringDestinationIncompatible);
@@ -330,13 +355,13 @@ int FilterRun::OpenFailed(int result, const QString& destination)
 
 // A range shorter than one frame, or starting at or past the source's end, is refused before
 // any output exists.
-int FilterRun::CheckRangeStart() const
+FilterRunResult FilterRun::CheckRangeStart() const
 {
     if (m_live) return kRunOk;
-    uint32_t start = g_nSelStart;
-    uint32_t end = g_nSelEnd;
+    uint32_t start = m_start;
+    uint32_t end = m_end;
     m_pSource->AlignToBlock(start, &end);
-    if (g_nSelEnd != 0 && end <= start) {  // less than one frame
+    if (m_end != 0 && end <= start) {  // less than one frame
         Warn(kStringEmptyRange);
         return kRunEmptyRange;
     }
@@ -345,10 +370,11 @@ int FilterRun::CheckRangeStart() const
 
 // A source closed under the run (by something the run's message dispatch let through) reads
 // as an early end of its data: the run has not read its range and fails.
-int FilterRun::CheckSourceStillOpen() const
+FilterRunResult FilterRun::CheckSourceStillOpen() const
 {
     const bool cutListReads = m_pSource->Edits().UsesCutList();
-    if (m_live || g_bAbort || cutListReads || m_pSource->IsFileOpen() || g_nProcessPos >= g_nSelEnd)
+    if (m_live || g_bAbort || cutListReads || m_pSource->IsFileOpen() ||
+        m_pSource->BlockPosition() >= m_end)
         return kRunOk;
     ShowMessageId(kStringSourceClosed, Msg::Ok | Msg::IconWarning, m_pSource->GetFileName());
     return kRunSourceUnreadable;
@@ -356,7 +382,7 @@ int FilterRun::CheckSourceStillOpen() const
 
 // Renames the finished file over the destination when the run wrote any audio; a run that
 // wrote nothing leaves the destination as it was.
-int FilterRun::CommitDestination()
+FilterRunResult FilterRun::CommitDestination()
 {
     if (m_writeFile.Path().isEmpty()) return kRunOk;
     m_output.Close();
@@ -383,7 +409,7 @@ void FilterRun::DropTemporaryOutput()
     m_writeFile.Remove();
 }
 
-int FilterRun::PositionDestination()
+FilterRunResult FilterRun::PositionDestination()
 {
     if (!m_fileOutput) return kRunOk;
     const uint32_t length = m_output.GetDataLength();
@@ -392,17 +418,17 @@ int FilterRun::PositionDestination()
         m_markDataSize = true;
         return m_output.Seek(length, 0) < 0 ? ReportCannotSeek() : kRunOk;
     }
-    if (!g_bSelectiveFiltering) return kRunOk;
-    if (length < g_nSelStart) {
+    if (!m_request.selective) return kRunOk;
+    if (length < m_start) {
         ShowMessageId(kStringAskCreateDestination, Msg::Ok);
         return kRunDestinationShort;
     }
     // Compared with the end actually run, so that "to the end" also grows a shorter file.
-    if (length < ResolvedRangeEnd(m_pSource->GetDataLength())) m_markDataSize = true;
-    return m_output.Seek(g_nSelStart, 0) < 0 ? ReportCannotSeek() : kRunOk;
+    if (length < ResolvedRangeEnd(m_end, m_pSource->GetDataLength())) m_markDataSize = true;
+    return m_output.Seek(m_start, 0) < 0 ? ReportCannotSeek() : kRunOk;
 }
 
-int FilterRun::BeginWrite()
+FilterRunResult FilterRun::BeginWrite()
 {
     if (m_output.BeginBufferedWrite() == kWaveOk) return kRunOk;
     ShowMessage(LoadStringId(kStringUnknownError), Msg::Ok | Msg::IconWarning,
@@ -410,23 +436,24 @@ int FilterRun::BeginWrite()
     return kRunBufferedWriteFailed;
 }
 
-int FilterRun::PositionSource()
+FilterRunResult FilterRun::PositionSource()
 {
     if (m_live) return kRunOk;
     const uint32_t length = m_pSource->GetDataLength();
-    if (length <= g_nSelStart || m_pSource->Seek(g_nSelStart, 0) < 0) return ReportCannotSeek();
-    g_nProcessPos = g_nSelStart;
-    g_nSelEnd = ResolvedRangeEnd(length);
-    m_pSource->AlignToBlock(g_nSelStart, &g_nSelEnd);  // a data length may end mid-frame
+    if (length <= m_start || m_pSource->Seek(m_start, 0) < 0) return ReportCannotSeek();
+    m_end = ResolvedRangeEnd(m_end, length);
+    m_pSource->AlignToBlock(m_start, &m_end);  // a data length may end mid-frame
+    PublishRange();
+    m_pSource->SetBlockRange(m_start, m_end);
     return kRunOk;
 }
 
 void FilterRun::BeginProgress()
 {
     if (m_request.useStatusProgress)
-        ShellBeginProgress(g_nSelStart, g_nSelEnd);
+        ShellBeginProgress(m_start, m_end);
     else if (m_pShell)
-        m_pShell->OpenProgressDialog(m_pSource, g_nSelEnd - g_nSelStart);
+        m_pShell->OpenProgressDialog(m_pSource, m_end - m_start);
     m_progressBegun = true;
 }
 
@@ -437,15 +464,15 @@ bool FilterRun::StartPreview()
     const CWaveIO::State state = Transport().GetState();
     if (state == CWaveIO::State::Playing || state == CWaveIO::State::Paused) return true;
     m_playbackStarted = true;
-    return Transport().StartBlockPlayback(g_nSelEnd - g_nSelStart, &m_output) ==
-           TransportResult::Done;
+    return Transport().StartBlockPlayback(m_end - m_start, &m_output) == TransportResult::Done;
 }
 
-std::optional<int> FilterRun::RunChain()
+std::optional<FilterRunResult> FilterRun::RunChain()
 {
     IFilterChainRun& chain = *m_request.chain;
     if (!chain.CreateBuffers(*m_pSource, m_output)) return kRunOk;
     chain.SetChannelFlags(g_bLeftOnly, g_bRightOnly);
+    chain.SetRunContext(RunContext());
     if (!chain.BeginFilters()) {
         // The filter has told the user, as a single filter's refusal does.
         chain.DeleteBuffers();
@@ -459,7 +486,7 @@ std::optional<int> FilterRun::RunChain()
 }
 
 // nullopt: the blocks are done, go on to the finish; otherwise the run's result.
-std::optional<int> FilterRun::RunFilter()
+std::optional<FilterRunResult> FilterRun::RunFilter()
 {
     COvFilter* filter = m_request.filter;
     if (!filter) {
@@ -469,6 +496,7 @@ std::optional<int> FilterRun::RunFilter()
     const ChainOwnedScope owned(*filter);
     filter->SetRunning(true);
     filter->SetChannelFlags(g_bLeftOnly, g_bRightOnly);
+    filter->SetRunContext(RunContext());
     if (!filter->Begin(*m_pSource, m_output)) {
         // The filter has told the user; End frees what a half-done Begin took.
         filter->End(*m_pSource, m_output);
@@ -492,14 +520,14 @@ std::optional<int> FilterRun::RunFilter()
 // and the filter wants them, else zeros.
 void FilterRun::PrimeHistory(COvFilter& filter, int history)
 {
-    if (history <= 0 || g_nSelStart == 0) return;
+    if (history <= 0 || m_start == 0) return;
     if (filter.PrimeWithSilence()) {
         m_pSource->ClearHistory(history);
         return;
     }
     const uint64_t bytesBefore = uint64_t(history) * uint64_t(m_pSource->GetBytesPerSample());
-    if (g_nSelStart < bytesBefore) return;
-    if (m_pSource->StepBackOverlap()) m_pSource->Seek(g_nSelStart, 0);  // zeros, back at start
+    if (m_start < bytesBefore) return;
+    if (m_pSource->StepBackOverlap()) m_pSource->Seek(m_start, 0);  // zeros, back at start
 }
 
 // False when Process failed; a Process that stopped on a stop request ends the run normally.
@@ -513,7 +541,7 @@ bool FilterRun::ProcessBlocks(COvFilter& filter, int history, int lookahead)
     return true;
 }
 
-int FilterRun::FailProcess()
+FilterRunResult FilterRun::FailProcess()
 {
     if (m_request.dialog) m_request.dialog->EnableEdits(true);
     if (!m_fileOutput) return kRunOk;
@@ -530,7 +558,7 @@ int FilterRun::WriteFailureNow() const
 
 // "Cannot write to the specified wave file..." with the destination and the system's reason
 // when one is known.
-int FilterRun::TellWriteFailed(int cause)
+FilterRunResult FilterRun::TellWriteFailed(int cause)
 {
     QString text = LoadStringId(kStringCannotWriteWave);
     if (cause != 0) text += QLatin1Char('\n') + FileAndCause(m_request.destination, cause);
@@ -538,7 +566,7 @@ int FilterRun::TellWriteFailed(int cause)
     return kRunWriteFailed;
 }
 
-int FilterRun::Finish()
+FilterRunResult FilterRun::Finish()
 {
     if (m_fileOutput) {
         const unsigned dataFlags = m_markDataSize ? riff::kDirty : 0;
@@ -583,6 +611,23 @@ void FilterRun::CleanUp()
     transport.SetBuffer(nullptr);
 }
 
+void FilterRun::PublishRange() const
+{
+    g_nSelStart = m_start;
+    g_nSelEnd = m_end;
+}
+
+FilterRunContext FilterRun::RunContext() const
+{
+    FilterRunContext run;
+    run.rangeStart = m_start;
+    run.rangeEnd = m_end;
+    run.channelMode = m_mode;
+    run.selective = m_request.selective;
+    run.source = m_pSource;
+    return run;
+}
+
 void FilterRun::EndProgress()
 {
     if (!m_progressBegun) return;
@@ -606,7 +651,7 @@ IFilterChainRun* ActiveFilterChain()
     return g_activeFilterChain.Get();
 }
 
-int CFilterBlockLoop::ProcessWithFilter(const FilterRunRequest& request)
+FilterRunResult CFilterBlockLoop::ProcessWithFilter(const FilterRunRequest& request)
 {
     g_bAbort = 0;
     g_bClipFlag = 0;
@@ -616,7 +661,7 @@ int CFilterBlockLoop::ProcessWithFilter(const FilterRunRequest& request)
     }
     g_bRunActive = 1;
     FilterRun run(request, m_pShell);
-    const int result = run.Execute();
+    const FilterRunResult result = run.Execute();
     run.CleanUp();
     g_bRunActive = 0;
     return result;

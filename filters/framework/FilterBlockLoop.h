@@ -10,17 +10,23 @@
 // run start, and owns the message boxes (platform/messages). Documents stay with the run
 // driver: the loop gets buffers and positions only.
 //
-// The run reads the program-wide state the run driver set: g_nSelStart and g_nSelEnd (the
-// range, bytes of the source's data; end 0 = to the end), g_nChannelMode,
-// g_bSelectiveFiltering, g_bLeftOnly, g_bRightOnly and the transport's live flag. It clears
-// g_bAbort and g_bClipFlag at the start. On return g_bRunActive is 0 again (whatever the path),
-// g_nSelStart and g_nSelEnd hold the range actually run (aligned, end resolved), and g_bAbort
-// still tells whether a stop was requested. A request made while a run is active does not nest:
-// it raises g_bAbort (the running run stops at its next block) and answers kRunBusy.
+// What a run works on comes with its request: the range, the channel mode and selective
+// filtering. The loop hands them to its filter (COvFilter::SetRunContext) and the range to the
+// source's block reader; neither reads them from program-wide state. Besides the request it
+// reads the view's channel switches (g_bLeftOnly, g_bRightOnly) and the transport's live flag.
+// For the program's other readers (the transport's position, the progress displays, a dialog
+// asking after its run) the run publishes what it works on: g_nChannelMode and
+// g_bSelectiveFiltering (CWaveIO::SetRunOptions) at its start, g_nSelStart and g_nSelEnd as the
+// range stands (on return the range actually run: aligned, end resolved), g_nProcessPos as the
+// block reader moves. It clears g_bAbort and g_bClipFlag at the start. On return g_bRunActive is
+// 0 again (whatever the path), and g_bAbort still tells whether a stop was requested. A request
+// made while a run is active does not nest: it raises g_bAbort (the running run stops at its
+// next block) and answers kRunBusy, and publishes nothing.
 //
 // GUI thread only; the block reader and the preview wait dispatch events, which is how the stop
 // button and a second Run reach the running loop.
 #pragma once
+#include "FilterRunContext.h"
 #include "engine/ChannelMode.h"
 
 #include <QString>
@@ -77,11 +83,13 @@ public:
     virtual ~IFilterChainRun() = default;
     virtual bool CreateBuffers(CWaveBuffer& source, CWaveBuffer& output) = 0;
     virtual void SetChannelFlags(bool leftOnly, bool rightOnly) = 0;
+    // What the run works on, for every filter of the chain (COvFilter::SetRunContext).
+    virtual void SetRunContext(const FilterRunContext& run) = 0;
     virtual bool BeginFilters() = 0;
     virtual bool ProcessChain() = 0;
     virtual bool EndFilters() = 0;
     virtual void DeleteBuffers() = 0;  // every buffer but the run's output
-    // The run's channel mode (g_nChannelMode) for a source of that width: what the chain's
+    // The run's channel mode for a source of that width: what the chain's
     // last stage writes decides the destination's width. By default the source's own.
     virtual ChannelMode RunChannelMode(int sourceChannels) const
     {
@@ -105,11 +113,17 @@ IFilterChainRun* ActiveFilterChain();
 
 // One run's arguments.
 struct FilterRunRequest {
-    CWaveBuffer* source = nullptr;        // opened or reopenable; closed when the run ends
-    QString destination;                  // WAV file; empty for a preview or an analysis run
-    bool preview = false;                 // only suppresses the overwrite question
-    int filterType = 0;                   // filter type id
-    COvFilter* filter = nullptr;          // the dialog's filter; null gives kRunNoFilter
+    CWaveBuffer* source = nullptr;  // opened or reopenable; closed when the run ends
+    QString destination;            // WAV file; empty for a preview or an analysis run
+    uint32_t rangeStart = 0;        // bytes of the source's data (a live run: ignored)
+    uint32_t rangeEnd = 0;          // exclusive; 0 runs to the end of the data
+    // With a chain (type 28) the chain's mode, else this one, kBySource taking the source's own
+    // layout. A mode outside the defined ones runs as kMonoToMono.
+    ChannelMode channelMode = ChannelMode::kBySource;
+    bool selective = false;       // the range is written into the existing destination at its place
+    bool preview = false;         // only suppresses the overwrite question
+    int filterType = 0;           // filter type id
+    COvFilter* filter = nullptr;  // the dialog's filter; null gives kRunNoFilter
     IFilterDialogLink* dialog = nullptr;  // its edits are enabled again after a failed Process
     IFilterChainRun* chain = nullptr;     // type 28: the open multi-filter window's chain
     bool useStatusProgress = false;       // status-bar progress instead of the progress window
@@ -121,8 +135,8 @@ public:
     // stops the capture itself).
     explicit CFilterBlockLoop(IBlockLoopShell* shell = nullptr) : m_pShell(shell) {}
 
-    // Runs the request; FilterRunResult. Failures are reported to the user before returning.
-    int ProcessWithFilter(const FilterRunRequest& request);
+    // Runs the request. Failures are reported to the user before returning.
+    FilterRunResult ProcessWithFilter(const FilterRunRequest& request);
 
 private:
     IBlockLoopShell* m_pShell;

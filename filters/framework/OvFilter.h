@@ -6,7 +6,10 @@
 // The run contract, kept by every filter:
 //  1. Before a run the caller sets the parameters (SetParams or a preset), bypass and keep-residue
 //     (the dialog's check boxes), SetChannelFlags(g_bLeftOnly, g_bRightOnly) and SetRunning(true).
-//     The block loop saves the chain-owned flag, clears it for the run and restores it after.
+//     The block loop saves the chain-owned flag, clears it for the run and restores it after,
+//     and hands the filter what the run works on (SetRunContext: range, channel mode, selective
+//     filtering, the source's reading position); a filter asks RunContext(), never the
+//     program-wide run state.
 //  2. Begin(input, output) reads the input's format, resets state, derives coefficients, sizes
 //     work arrays; nonzero on success. A filter whose Begin fails shows its own message and
 //     returns 0; the run then ends: End is called (it copes with a Begin that failed halfway)
@@ -28,6 +31,7 @@
 // SavePresetAs, SaveDefaultPreset and DeletePreset return 1 when done and 0 when not.
 // GUI thread only.
 #pragma once
+#include "FilterRunContext.h"
 #include "SaveParms.h"
 
 #include <QString>
@@ -88,6 +92,10 @@ public:
     virtual void SetChannelFlags(bool leftOnly, bool rightOnly);
     // Filters that cannot output their residue override this to keep the flag clear.
     virtual void SetKeepResidue(bool keepResidue) { m_bKeepResidue = keepResidue; }
+    // What the next run works on; set by the block loop before Begin (composites pass it on to
+    // their stages).
+    virtual void SetRunContext(const FilterRunContext& run) { m_run = run; }
+    const FilterRunContext& RunContext() const { return m_run; }
 
     // The run (contract above).
     virtual int Begin(CWaveBuffer& input, CWaveBuffer& output) = 0;
@@ -163,4 +171,5 @@ protected:
     bool m_bLeftOnly = false;                // process left only; right passes through
     bool m_bRightOnly = false;               // process right only; left passes through
     bool m_bChainOwned = false;              // owned by a chain or batch rather than its dialog
+    FilterRunContext m_run;                  // what the current (or last) run works on
 };

@@ -33,7 +33,7 @@ int CPitchFilter::Begin(CWaveBuffer& input, CWaveBuffer&)
     m_dPos = 0;
     m_nStepCount = 0;
     m_blockAlign = std::max(input.GetBlockAlign(), 1);
-    const uint32_t range = g_nSelEnd - g_nSelStart;
+    const uint32_t range = RunContext().rangeEnd - RunContext().rangeStart;
     m_rangeFrames = std::max<uint64_t>(range / uint32_t(m_blockAlign), 1);
     m_curve = m_nParam[kCurve] != 0;
     m_bChanged = true;
@@ -91,7 +91,7 @@ int CPitchFilter::Process(CWaveBuffer& input, CWaveBuffer& output)
         ++m_nStepCount;
     }
     if (count >= channels) std::copy(x + count - channels, x + count, m_last);
-    if (g_nProcessPos >= g_nSelEnd) {  // the range ends; a looping preview starts it again
+    if (RunContext().RangeDone()) {  // the range ends; a looping preview starts it again
         if (!FinishRange(output)) return 0;
         m_nStepCount = 0;
         m_dPos = m_period;
@@ -129,6 +129,6 @@ int CPitchFilter::CopyTail(CWaveBuffer& input, CWaveBuffer& output) const
 
 int CPitchFilter::End(CWaveBuffer& input, CWaveBuffer& output)
 {
-    if (!g_bSelectiveFiltering) return 1;
+    if (!RunContext().selective) return 1;
     return CopyTail(input, output);
 }

@@ -39,7 +39,7 @@ TEST(Destination, OpenDestinationNamesTheChosenWave)
     CWavorDoc* doc = program.Open(WriteWave("take.wav"));
     ASSERT_NE(doc, nullptr);
     const QString dest = WriteWave("other.wav", 1, 8000);
-    doc->SetDestIsTemp(true);
+    doc->SetDestination(QString(), true);
     program.shell.fileAnswers = {dest};
     TestMessages().Clear();
 
@@ -51,7 +51,6 @@ TEST(Destination, OpenDestinationNamesTheChosenWave)
     EXPECT_FALSE(doc->Dest().IsFileOpen());
     EXPECT_EQ(S(GetProfileString("Wavor", "LastPath", "")), S(dest));
     EXPECT_TRUE(DestLabelText(doc).contains("other.wav")) << "the view was told";
-    EXPECT_EQ(S(doc->GetView()->GetDestFileName()), S(dest));
 }
 
 TEST(Destination, AFailedOpenIsReportedAndKeepsTheOldDestination)
@@ -101,7 +100,7 @@ TEST(Destination, CancellingTheOpenDialogChangesNothing)
     DocumentTestProgram program;
     CWavorDoc* doc = program.Open(WriteWave("take.wav"));
     ASSERT_NE(doc, nullptr);
-    doc->SetDestFileName(TestPath("keep.wav"));
+    doc->SetDestination(TestPath("keep.wav"), false);
     program.shell.fileAnswers = {""};
     doc->OnOpenDestination();
     EXPECT_EQ(S(doc->GetDestFileName()), S(TestPath("keep.wav")));
@@ -130,8 +129,7 @@ TEST(Destination, CloseDestinationAsksOnlyAboutAModifiedTempWave)
         CWavorDoc* doc = program.Open(WriteWave("take.wav"));
         ASSERT_NE(doc, nullptr);
         const QString dest = WriteWave("ovtmp1.wav");
-        doc->SetDestFileName(dest);
-        doc->SetDestIsTemp(c.temp);
+        doc->SetDestination(dest, c.temp);
         doc->SetModifiedFlag(c.modified);
         doc->GetView()->SetSourcePaneActive(false);
         TestMessages().Clear();
@@ -274,7 +272,7 @@ TEST(Destination, SaveDestinationAsCopiesItButNeverOverTheSource)
     CWavorDoc* doc = program.Open(source);
     ASSERT_NE(doc, nullptr);
     const QString dest = WriteWave("filtered.wav", 1, 8000);
-    doc->SetDestFileName(dest);
+    doc->SetDestination(dest, false);
     const QByteArray sourceBytes = ReadFileBytes(source);
     TestMessages().Clear();
 
@@ -290,7 +288,7 @@ TEST(Destination, SaveDestinationAsCopiesItButNeverOverTheSource)
                              DocCmd::kSaveDestinationKey));  // the Ctrl+S key runs the same command
     EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(dest));
     EXPECT_EQ(S(doc->GetDestFileName()), S(copy)) << "the saved file is the destination now";
-    EXPECT_EQ(S(doc->GetView()->GetDestFileName()), S(copy));
+    EXPECT_TRUE(DestLabelText(doc).contains("kept.wav")) << "the view shows it";
     EXPECT_FALSE(doc->IsModified());
 }
 
@@ -303,8 +301,7 @@ TEST(Destination, SaveDestinationAsInAnotherResolutionConverts)
     CWavorDoc* doc = program.Open(source);
     ASSERT_NE(doc, nullptr);
     const QString dest = WriteWave("filtered.wav", 1, 8000);
-    doc->SetDestFileName(dest);
-    doc->SetDestIsTemp(true);
+    doc->SetDestination(dest, true);
     const QString target = TestFolder() + "/filtered 24.wav";
     EditDialogServices::SaveChoice asked;
     EditDialogServices hooks;

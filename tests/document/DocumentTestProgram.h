@@ -148,8 +148,7 @@ inline QString WriteWave(const QString& name, int channels = 2, int rate = 44100
 inline QString SetTempDestination(CWavorDoc& doc, int channels = 2, int rate = 44100)
 {
     const QString dest = WriteWave(QStringLiteral("ovtmp1.wav"), channels, rate);
-    doc.SetDestFileName(dest);
-    doc.SetDestIsTemp(true);
+    doc.SetDestination(dest, true);
     return dest;
 }
 

@@ -462,7 +462,7 @@ TEST(SaveCommands, SaveSourceAsRefusesItsOwnFiles)
         EditSetup s = Prepare(program, kWaveKinds[1], 100, 120, 10, 50);
         ASSERT_NE(s.doc, nullptr);
         const QString dest = WriteKindWave(QStringLiteral("dest.wav"), kWaveKinds[1]);
-        s.doc->SetDestFileName(dest);
+        s.doc->SetDestination(dest, false);
         const QString target = c.target == "<dest>" ? dest : TestPath(c.target);
         EditDialogServices hooks;
         hooks.saveWave = [&](EditDialogServices::SaveChoice& choice) {

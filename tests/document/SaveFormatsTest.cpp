@@ -198,7 +198,7 @@ TEST(SaveFormats, AFailedSaveLeavesTheDocumentAndTheTargetAsTheyWere)
         const QString blocker = TestPath(QStringLiteral("plainfile"));
         WriteFileBytes(blocker, "x");
         const QString dest = WriteWave(QStringLiteral("dest.wav"));
-        s.doc->SetDestFileName(dest);
+        s.doc->SetDestination(dest, false);
         s.doc->SetModifiedFlag(true);
         s.Choose(blocker + QLatin1Char('/') + QLatin1String(c.file), c.entry, 24, 1,
                  CodecIndex(QStringLiteral("IMA ADPCM")), 0);
@@ -376,7 +376,7 @@ TEST(FileInfoCommand, ShowsTheActivePanesFile)
     SetEditDialogServices(hooks);
     EXPECT_TRUE(s.program.Run(DocCmd::kFileInfo));
     const QString dest = WriteWave(QStringLiteral("other.wav"));
-    s.doc->SetDestFileName(dest);
+    s.doc->SetDestination(dest, false);
     s.doc->GetView()->SetSourcePaneActive(false);
     EXPECT_TRUE(s.program.Run(DocCmd::kFileInfo));
     EXPECT_EQ(shown, (std::vector<QString>{s.path, dest}));

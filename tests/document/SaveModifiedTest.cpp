@@ -76,8 +76,7 @@ TEST(SaveModified, AsksAndLeavesTheFilesEachAnswerCallsFor)
         QFile::remove(saved);  // one test folder serves every row
         QFile::remove(TestPath("saved.pkf"));
         if (c.mode == TwoFiles) {
-            doc->SetDestFileName(dest);
-            doc->SetDestIsTemp(c.tempDest);
+            doc->SetDestination(dest, c.tempDest);
         }
         RecordingCutList cutList;
         if (c.cutList) doc->Source().Edits().SetCutList(&cutList);

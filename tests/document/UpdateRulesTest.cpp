@@ -34,7 +34,7 @@ struct RuleCase {
 
 void WithDest(CWavorDoc* doc)
 {
-    doc->SetDestFileName(TestPath("dest.wav"));
+    doc->SetDestination(TestPath("dest.wav"), false);
 }
 void Nothing(CWavorDoc*) {}
 void Spectrogram(CWavorDoc* doc)

@@ -44,7 +44,7 @@ TEST(WavePrint, InfoFlagsChooseThePanesAndTheirLines)
     CWavorView* view = OpenView(program, WriteWave(QStringLiteral("print.wav"), 2, 44100, 4410));
     ASSERT_NE(view, nullptr);
     CWavorDoc* doc = view->GetDocument();
-    doc->SetDestFileName(WriteWave(QStringLiteral("printdst.wav"), 1, 22050, 2205));
+    doc->SetDestination(WriteWave(QStringLiteral("printdst.wav"), 1, 22050, 2205), false);
     doc->UpdateAllViews(nullptr);
     const PaneRect sourceScreen = view->SourcePane().GetDisplayRect();
     const PaneRect destScreen = view->DestPane().GetDisplayRect();

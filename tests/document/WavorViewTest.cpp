@@ -49,7 +49,7 @@ CWavorView* OpenWithMonoDestination(DocumentTestProgram& program, int frames)
     if (!view) return nullptr;
     CWavorDoc* doc = view->GetDocument();
     const QString dest = WriteWave(QStringLiteral("dst.wav"), 1, 8000, frames);
-    doc->SetDestFileName(dest);
+    doc->SetDestination(dest, false);
     doc->UpdateAllViews(nullptr);
     return view;
 }

@@ -67,10 +67,12 @@ protected:
         CWaveIO::Transport().SetState(CWaveIO::State::Stopped);
         CWaveIO::Transport().SetLiveMode(0);
     }
-    static void SetRange(uint32_t start, uint32_t end)
+    // The reader's range; the program-wide one says nothing to it (an empty range here).
+    static void SetRange(CWaveBuffer& b, uint32_t start, uint32_t end)
     {
-        g_nSelStart = g_nProcessPos = start;
-        g_nSelEnd = end;
+        g_nSelStart = g_nSelEnd = 0;
+        b.SetBlockRange(start, end);
+        EXPECT_EQ(g_nProcessPos, start) << "the position is published";
     }
     // Reads blocks until the reader says stop (at most `limit`), recording what it gives.
     static std::vector<Block> ReadAll(CWaveBuffer& b, int overlap, int lookahead, int limit = 100)
@@ -143,7 +145,7 @@ TEST_F(BlockReader, GivesEachBlockWithItsHistoryAndLookahead)
         CWaveBuffer b(c.block, 4096);
         ASSERT_EQ(b.OpenForRead(path, true), 0);
         ASSERT_GE(b.Seek(c.start, 0), 0);
-        SetRange(c.start, c.end);
+        SetRange(b, c.start, c.end);
         const std::vector<Block> got = ReadAll(b, c.overlap, c.lookahead);
         const std::vector<Block> want = Expected(c);
         ASSERT_EQ(got.size(), want.size());
@@ -159,7 +161,8 @@ TEST_F(BlockReader, GivesEachBlockWithItsHistoryAndLookahead)
                 std::vector<int>(got[i].lookahead.begin(), got[i].lookahead.begin() + valid),
                 std::vector<int>(want[i].lookahead.begin(), want[i].lookahead.begin() + valid));
         }
-        EXPECT_EQ(g_nProcessPos, g_nSelEnd);
+        EXPECT_EQ(b.BlockPosition(), c.end);
+        EXPECT_EQ(g_nProcessPos, c.end);
         b.Close();
     }
 }
@@ -168,12 +171,13 @@ TEST_F(BlockReader, StereoRangeOfTenThousandBytesEndsInAShortFinalBlock)
 {
     CWaveBuffer b(4096, 4096);
     ASSERT_EQ(b.OpenForRead(WriteRamp(2), true), 0);
-    SetRange(0, 10000);
+    SetRange(b, 0, 10000);
     int32_t* h = nullptr;
     int32_t* s = nullptr;
     ASSERT_EQ(b.ReadNextBlockWith(0, 0, h, s), 0);
     EXPECT_EQ(s - b.GetBlockStart(), 4096);
     EXPECT_FALSE(b.IsFinalBlock());
+    EXPECT_EQ(b.BlockPosition(), 8192u);
     EXPECT_EQ(g_nProcessPos, 8192u);
     ASSERT_EQ(b.ReadNextBlockWith(0, 0, h, s), 0);
     EXPECT_EQ(s - b.GetBlockStart(), 904);
@@ -186,7 +190,7 @@ TEST_F(BlockReader, LookaheadIsReadAgainFromTheSource)
 {
     CWaveBuffer b(4096, 4096);
     ASSERT_EQ(b.OpenForRead(WriteRamp(1), true), 0);
-    SetRange(0, 40000);
+    SetRange(b, 0, 40000);
     int32_t* h = nullptr;
     int32_t* s = nullptr;
     for (int k = 1; k <= 3; ++k) {
@@ -203,7 +207,7 @@ TEST_F(BlockReader, AShortSourceNeverGivesStaleSamplesAgain)
     // The previous block's samples are still in the array when the source runs dry.
     CWaveBuffer b(4096, 4096);
     ASSERT_EQ(b.OpenForRead(WriteRamp(1, 5000), true), 0);
-    SetRange(0, 1u << 20);
+    SetRange(b, 0, 1u << 20);
     const std::vector<Block> blocks = ReadAll(b, 0, 0);
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[1].block, Span(4096, 904));
@@ -230,7 +234,7 @@ TEST_F(BlockReader, LoopPreviewStartsAgainOnlyWhileTheTransportPlays)
         ASSERT_EQ(b.OpenForRead(WriteRamp(1), true), 0);
         b.SetBlockOutput(&CWaveIO::Transport());
         ASSERT_GE(b.Seek(200, 0), 0);
-        SetRange(200, 2000);  // samples 100 .. 999: blocks of 400, 400, 100
+        SetRange(b, 200, 2000);  // samples 100 .. 999: blocks of 400, 400, 100
         g_bLoopPreview = c.loop;
         CWaveIO::Transport().SetState(c.state);
         const std::vector<Block> blocks = ReadAll(b, 16, 0, 5);
@@ -251,7 +255,7 @@ TEST_F(BlockReader, StopRequestEndsTheRun)
 {
     CWaveBuffer b(4096, 4096);
     ASSERT_EQ(b.OpenForRead(WriteRamp(1), true), 0);
-    SetRange(0, 40000);
+    SetRange(b, 0, 40000);
     g_bAbort = 1;
     int32_t* h = nullptr;
     int32_t* s = nullptr;
@@ -283,7 +287,7 @@ TEST_F(BlockReader, LiveModeTakesWholeBlocksHandedOverByTheCaptureThread)
     b.SetFormat(1u | 1u << 16, 44100, 88200, 2u | 16u << 16);  // 16-bit mono
     b.SetOutputMode(kOutputLiveInput);
     b.SetBlockOutput(&CWaveIO::Transport());
-    SetRange(0, 4294967292u);
+    SetRange(b, 0, 4294967292u);
     CWaveIO::Transport().SetLiveMode(1);
     constexpr int kBlocks = CWaveBuffer::kLiveInputBlocks - 8;  // never more than the queue holds
     std::thread capture([&b] {
@@ -341,7 +345,7 @@ TEST_F(BlockReader, StepBackOverlapReadsTheLastSamplesAgain)
     EXPECT_EQ(b.GetPosition(), 2000);
 
     // The next block carries them into its history.
-    SetRange(2000, 40000);
+    SetRange(b, 2000, 40000);
     int32_t* h = nullptr;
     int32_t* s = nullptr;
     ASSERT_EQ(b.ReadNextBlockWith(64, 0, h, s), 0);

@@ -21,6 +21,7 @@ public:
     explicit ModeChain(ChannelMode mono, ChannelMode stereo) : m_mono(mono), m_stereo(stereo) {}
     bool CreateBuffers(CWaveBuffer&, CWaveBuffer&) override { return false; }
     void SetChannelFlags(bool, bool) override {}
+    void SetRunContext(const FilterRunContext&) override {}
     bool BeginFilters() override { return false; }
     bool ProcessChain() override { return false; }
     bool EndFilters() override { return false; }
@@ -103,6 +104,17 @@ TEST(DocRunRequest, RangeChannelModeAndSwitchesAsTheDocumentHasThem)
         EXPECT_EQ(request.singleFile, c.singleFile);
         EXPECT_EQ(request.selective, c.selective);
         EXPECT_TRUE(request.destination.isEmpty());
+
+        // The block loop runs over what the document said, not over program-wide state.
+        const QString output = folder + "/out.wav";
+        const FilterRunRequest loop = request.BlockLoopRequest(output, c.sync);
+        EXPECT_EQ(loop.source, request.source);
+        EXPECT_EQ(loop.destination, output);
+        EXPECT_EQ(loop.preview, c.sync);
+        EXPECT_EQ(loop.rangeStart, c.start);
+        EXPECT_EQ(loop.rangeEnd, c.end);
+        EXPECT_EQ(loop.channelMode, c.mode);
+        EXPECT_EQ(loop.selective, c.selective);
     }
 }
 
@@ -115,7 +127,7 @@ TEST(DocRunRequest, NamesTheDocumentsDestination)
     auto* doc = dynamic_cast<CWavorDoc*>(program.app.OpenDocumentFile(path));
     ASSERT_NE(doc, nullptr);
     const QString destination = TestFolder() + "/dest.wav";
-    doc->SetDestFileName(destination);
+    doc->SetDestination(destination, false);
     EXPECT_EQ(doc->MakeRunRequest(ChannelMode::kBySource, nullptr).destination, destination);
 }
 

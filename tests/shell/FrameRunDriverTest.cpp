@@ -37,9 +37,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMetaObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -152,8 +154,7 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
         ASSERT_NE(program.View(), nullptr);
         if (c.existingDestination) {
             ASSERT_TRUE(WriteTestWav(existing, c.sync ? in : silence));
-            doc->SetDestFileName(existing);
-            program.View()->SetDestFileName(existing);
+            doc->SetDestination(existing, false);
         }
         program.View()->pane.selStart = c.selStart;
         program.View()->pane.selEnd = c.selEnd;
@@ -164,7 +165,19 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
             program.frame->Runs().RunFilter(99, &filter, nullptr, false, c.channelMode);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(program.frame->StatusBar()->PaneText(0), "Ready") << "whatever the outcome";
-        EXPECT_EQ(program.View()->GetDestFileName(), doc->GetDestFileName());
+        // The view shows the document's destination: it keeps no name of its own.
+        const QString shown = program.View()->findChildren<QLabel*>().at(1)->text();
+        EXPECT_TRUE(shown.startsWith(doc->GetDestFileName().isEmpty() ? "No destination file"
+                                                                      : doc->GetDestFileName()))
+            << shown.toStdString();
+        // The filter ran over the document's range in the run's mode (unless the user declined).
+        if (std::find(c.answers.begin(), c.answers.end(), N) == c.answers.end()) {
+            const FilterRunContext& run = filter.RunContext();
+            EXPECT_EQ(run.rangeStart, c.selStart);
+            EXPECT_EQ(run.rangeEnd, c.selEnd == 0 ? uint32_t(in.samples.size() * 2) : c.selEnd);
+            EXPECT_EQ(run.channelMode, c.channelMode == S ? ChannelMode::kStereo : c.channelMode);
+            EXPECT_EQ(run.selective, c.sync && !c.singleFile);
+        }
         bool created = false, overwrite = false;
         for (const QString& text : TestMessages().Texts()) {
             created =

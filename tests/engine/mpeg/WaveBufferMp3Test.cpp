@@ -385,9 +385,7 @@ TEST(WaveBufferMp3, BlockReaderDeliversTheWholeStream)
     const Fixture f = MakeFixture();
     CWaveBuffer buffer(4096, 4096);
     ASSERT_EQ(buffer.OpenForRead(f.mp3, true), kWaveOk);
-    g_nSelStart = 0;
-    g_nSelEnd = buffer.GetDataLength();
-    g_nProcessPos = 0;
+    buffer.SetBlockRange(0, buffer.GetDataLength());
     g_bAbort = 0;
     std::vector<int32_t> samples;
     int32_t* history = nullptr;
@@ -396,7 +394,7 @@ TEST(WaveBufferMp3, BlockReaderDeliversTheWholeStream)
         samples.insert(samples.end(), history, source);
         if (buffer.IsFinalBlock()) break;
     }
-    const size_t expected = std::min<size_t>(f.pcm.size(), g_nSelEnd) / 2;
+    const size_t expected = std::min<size_t>(f.pcm.size(), buffer.BlockRangeEnd()) / 2;
     ASSERT_EQ(samples.size(), expected);
     for (size_t i = 0; i < expected; ++i) {
         const int16_t s = int16_t(f.pcm[2 * i] | f.pcm[2 * i + 1] << 8);

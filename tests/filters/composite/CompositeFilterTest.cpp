@@ -210,9 +210,10 @@ TEST(Composites, ADrainThatCannotWriteFails)
             b->ResetReadPosition();
             b->ResetWritePosition();
         }
-        g_nSelStart = 0;
-        g_nSelEnd = uint32_t(music.samples.size() * 2);
-        g_nProcessPos = 0;
+        FilterRunContext run;  // the whole music, read by no block reader
+        run.rangeEnd = uint32_t(music.samples.size() * 2);
+        run.channelMode = ChannelMode::kStereo;
+        filter->SetRunContext(run);
         ASSERT_EQ(filter->Begin(input, output), 1);
         input.SetOverlapLength(filter->GetHistoryLength());
         int64_t written = 0;
@@ -220,7 +221,6 @@ TEST(Composites, ADrainThatCannotWriteFails)
             input.KeepOverlap();
             for (int i = 0; i < kBlock; ++i)
                 input.WriteSample(music.samples[size_t(b * kBlock + i)]);
-            g_nProcessPos += uint32_t(kBlock * 2);
             ASSERT_EQ(filter->Process(input, output), 1);
             written += output.GetWritePointer() - output.GetBlockStart();
             output.ResetWritePosition();

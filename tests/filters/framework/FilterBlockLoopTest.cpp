@@ -194,8 +194,6 @@ public:
         m_saved = {g_bLoopPreview, g_nChannelMode, g_bSelectiveFiltering, g_bLeftOnly,
                    g_bRightOnly};
         g_bLoopPreview = 0;
-        g_nChannelMode = 3;
-        g_bSelectiveFiltering = false;
         g_bLeftOnly = g_bRightOnly = false;
         g_bRunActive = 0;
         g_bAbort = 0;
@@ -294,24 +292,26 @@ TEST_F(FilterBlockLoopTest, ResultCodesAndCleanUpOfEveryPath)
          {282},
          "",
          false,
-         [&](auto&, CWaveBuffer*& source, QString&) {
+         [&](auto& t, CWaveBuffer*& source, QString&) {
              source->OpenForRead(WriteWave("mono.wav", 1, 16, mono), false);
-             g_nChannelMode = 2;
+             t.request.channelMode = ChannelMode::kSum;
          }},
         {"stereo source, mono mode",
          kRunNeedsMono,
          {284},
          "",
          false,
-         [](auto&, CWaveBuffer*&, QString&) { g_nChannelMode = 1; }},
+         [](auto& t, CWaveBuffer*&, QString&) {
+             t.request.channelMode = ChannelMode::kMonoToStereo;
+         }},
         {"destination of another format",
          kRunDestinationFailed,
          {306},
          "",
          false,
-         [&](auto&, CWaveBuffer*&, QString&) {
+         [&](auto& t, CWaveBuffer*&, QString&) {
              WriteWave("out.wav", 1, 16, mono);
-             g_bSelectiveFiltering = true;
+             t.request.selective = true;
          }},
         {"destination is the source",
          kRunDestinationFailed,
@@ -326,10 +326,10 @@ TEST_F(FilterBlockLoopTest, ResultCodesAndCleanUpOfEveryPath)
          {281},
          "",
          false,
-         [&](auto&, CWaveBuffer*&, QString& destination) {
+         [&](auto& t, CWaveBuffer*&, QString& destination) {
              WriteWave("out.wav", 2, 16, Ramp(2 * 100, 16));
-             g_bSelectiveFiltering = true;
-             g_nSelStart = 4000;
+             t.request.selective = true;
+             t.request.rangeStart = 4000;
              (void)destination;
          }},
         {"range start past the source",
@@ -337,30 +337,32 @@ TEST_F(FilterBlockLoopTest, ResultCodesAndCleanUpOfEveryPath)
          {32927},
          "",
          false,
-         [](auto&, CWaveBuffer*&, QString&) { g_nSelStart = 40000; }},
+         [](auto& t, CWaveBuffer*&, QString&) { t.request.rangeStart = 40000; }},
         {"reversed range",
          kRunEmptyRange,
          {61901},
          "",
          false,
-         [](auto&, CWaveBuffer*&, QString&) {
-             g_nSelStart = 8000;
-             g_nSelEnd = 4000;
+         [](auto& t, CWaveBuffer*&, QString&) {
+             t.request.rangeStart = 8000;
+             t.request.rangeEnd = 4000;
          }},
         {"zero-length range",
          kRunEmptyRange,
          {61901},
          "",
          false,
-         [](auto&, CWaveBuffer*&, QString&) { g_nSelStart = g_nSelEnd = 4000; }},
+         [](auto& t, CWaveBuffer*&, QString&) {
+             t.request.rangeStart = t.request.rangeEnd = 4000;
+         }},
         {"less than a frame",
          kRunEmptyRange,
          {61901},
          "",
          false,
-         [](auto&, CWaveBuffer*&, QString&) {
-             g_nSelStart = 4001;
-             g_nSelEnd = 4003;
+         [](auto& t, CWaveBuffer*&, QString&) {
+             t.request.rangeStart = 4001;
+             t.request.rangeEnd = 4003;
          }},
         {"another run is active",
          kRunBusy,
@@ -446,16 +448,17 @@ TEST_F(FilterBlockLoopTest, ResultCodesAndCleanUpOfEveryPath)
         device.openOutputResult = 0;
         request = {};
         request.filter = &probe;
-        g_nChannelMode = 3;
-        g_bSelectiveFiltering = false;
-        g_nSelStart = 0;
-        g_nSelEnd = 0;
         QFile::remove(TestFolder() + "/out.wav");
         auto owned = Source(input);
         CWaveBuffer* source = owned.get();
         QString destination = TestFolder() + "/out.wav";
         c.arrange(*this, source, destination);
         const bool wasActive = g_bRunActive != 0;
+        // The program-wide run state says otherwise: the run goes by its request alone.
+        g_nSelStart = 2;
+        g_nSelEnd = 1;
+        g_nChannelMode = int(ChannelMode::kSum);
+        g_bSelectiveFiltering = true;
 
         request.source = source;
         request.destination = destination;
@@ -496,7 +499,7 @@ TEST_F(FilterBlockLoopTest, ARunThatWritesNothingKeepsTheExistingDestination)
         std::function<void(FilterBlockLoopTest&)> arrange;
     };
     const Case cases[] = {
-        {"range start past the source", kRunBusy, [](auto&) { g_nSelStart = 40000; }},
+        {"range start past the source", kRunBusy, [](auto& t) { t.request.rangeStart = 40000; }},
         {"Begin fails", kRunWriteFailed, [](auto& t) { t.probe.opt.beginOk = false; }},
         {"Process fails", kRunWriteFailed, [](auto& t) { t.probe.opt.failProcessAt = 0; }},
         {"stopped before any output", kRunOk, [](auto& t) { t.probe.opt.stopAt = 0; }},
@@ -510,7 +513,7 @@ TEST_F(FilterBlockLoopTest, ARunThatWritesNothingKeepsTheExistingDestination)
         SCOPED_TRACE(c.name);
         probe.opt = {};
         probe.blocks.clear();  // block indices count from 0 again
-        g_nSelStart = g_nSelEnd = 0;
+        request.rangeStart = request.rangeEnd = 0;
         g_bAbort = 0;
         c.arrange(*this);
         TestMessages().Answer({Msg::IdYes});  // overwrite? yes
@@ -521,7 +524,7 @@ TEST_F(FilterBlockLoopTest, ARunThatWritesNothingKeepsTheExistingDestination)
     }
     // A run that writes replaces the file and keeps its permissions.
     probe.opt = {};
-    g_nSelStart = g_nSelEnd = 0;
+    request.rangeStart = request.rangeEnd = 0;
     g_bAbort = 0;
     TestMessages().Answer({Msg::IdYes});
     auto source = Source(input);
@@ -603,7 +606,7 @@ TEST_F(FilterBlockLoopTest, AReadOnlyDestinationIsRefusedAsReadOnly)
     ASSERT_TRUE(QFile::setPermissions(out, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray before = ReadFileBytes(out);
     auto source = Source(WriteWave("in.wav", 2, 16, Ramp(2 * 10000, 16)));
-    g_bSelectiveFiltering = true;
+    request.selective = true;
     probe.opt.invert = true;
     EXPECT_EQ(Run(source.get(), out), kRunDestinationFailed);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
@@ -622,15 +625,26 @@ TEST_F(FilterBlockLoopTest, StopRequestFinishesTheFileWithTheBlocksWritten)
     EXPECT_EQ(DataBytes(out), DataBytes(source->GetFileName()).left(4096 * 2));
 }
 
+// The filter is handed the range actually run and the mode; the program's other readers find
+// the same published.
 TEST_F(FilterBlockLoopTest, RangeGlobalsHoldTheAlignedRangeThatRan)
 {
     auto source = Source(WriteWave("in.wav", 2, 16, Ramp(2 * 10000, 16)));
-    g_nSelStart = 4003;  // not on a frame
-    g_nSelEnd = 0;       // to the end
+    request.rangeStart = 4003;  // not on a frame
+    request.rangeEnd = 0;       // to the end
     EXPECT_EQ(Run(source.get(), TestFolder() + "/out.wav"), kRunOk);
+    const FilterRunContext& run = probe.RunContext();
+    EXPECT_EQ(run.rangeStart, 4000u);
+    EXPECT_EQ(run.rangeEnd, 40000u);
+    EXPECT_EQ(run.channelMode, ChannelMode::kStereo);  // kBySource over a stereo source
+    EXPECT_FALSE(run.selective);
+    EXPECT_EQ(run.source, source.get());
+    EXPECT_EQ(run.Position(), 40000u);
     EXPECT_EQ(g_nSelStart, 4000u);
     EXPECT_EQ(g_nSelEnd, 40000u);
     EXPECT_EQ(g_nProcessPos, 40000u);
+    EXPECT_EQ(g_nChannelMode, int(ChannelMode::kStereo));
+    EXPECT_FALSE(g_bSelectiveFiltering);
     EXPECT_EQ(DataBytes(TestFolder() + "/out.wav"), DataBytes(source->GetFileName()).mid(4000));
 }
 
@@ -656,8 +670,8 @@ TEST_F(FilterBlockLoopTest, RampThroughPassThroughProbeComesBackBitForBit)
         probe.opt = {};
         probe.opt.history = c.history;
         probe.opt.lookahead = c.lookahead;
-        g_nChannelMode = c.mode;
-        g_nSelStart = g_nSelEnd = 0;
+        request.channelMode = ChannelMode(c.mode);
+        request.rangeStart = request.rangeEnd = 0;
         const QString in = WriteWave("in.wav", c.channels, c.bits, Ramp(c.channels * 9001, c.bits));
         const QString out = TestFolder() + "/out.wav";
         auto source = Source(in);
@@ -678,7 +692,7 @@ TEST_F(FilterBlockLoopTest, RampThroughPassThroughProbeComesBackBitForBit)
 TEST_F(FilterBlockLoopTest, MonoToStereoModeWritesAStereoFile)
 {
     auto source = Source(WriteWave("mono.wav", 1, 16, Ramp(1000, 16)));
-    g_nChannelMode = 1;
+    request.channelMode = ChannelMode::kMonoToStereo;
     const QString out = TestFolder() + "/out.wav";
     ASSERT_EQ(Run(source.get(), out), kRunOk);
     const QByteArray bytes = ReadFileBytes(out);
@@ -714,7 +728,7 @@ TEST_F(FilterBlockLoopTest, HistoryIsPrimedWithTheSamplesBeforeTheRange)
         {"from byte 40,000, silence asked", 40000, true, false},
         {"fewer samples before the range than the history", 1500, false, false},
     };
-    g_nChannelMode = 0;
+    request.channelMode = ChannelMode::kMonoToMono;
     for (const PrimingCase& c : cases) {
         SCOPED_TRACE(c.name);
         probe.opt = {};
@@ -722,8 +736,8 @@ TEST_F(FilterBlockLoopTest, HistoryIsPrimedWithTheSamplesBeforeTheRange)
         probe.opt.primeWithSilence = c.silence;
         probe.histories.clear();
         probe.blocks.clear();
-        g_nSelStart = c.start;
-        g_nSelEnd = 0;
+        request.rangeStart = c.start;
+        request.rangeEnd = 0;
         auto source = Source(in);
         ASSERT_EQ(Run(source.get(), QString(), false), kRunOk);
         ASSERT_FALSE(probe.histories.empty());
@@ -846,7 +860,7 @@ TEST_F(FilterBlockLoopTest, OverwriteQuestionDecidesWhetherTheDestinationIsRepla
     TestMessages().Clear();
     auto source = Source(in);
     EXPECT_EQ(Run(source.get(), out, true), kRunOk);
-    g_bSelectiveFiltering = true;
+    request.selective = true;
     source = Source(in);
     EXPECT_EQ(Run(source.get(), out), kRunOk);
     EXPECT_TRUE(TestMessages().Shown().empty());
@@ -866,7 +880,7 @@ TEST_F(FilterBlockLoopTest, SelectiveFilteringWritesTheRangeIntoTheExistingDesti
         {"range inside the destination", 8000, 4000, 12000},
         {"to the end of a shorter destination", 2000, 4000, 0},
     };
-    g_bSelectiveFiltering = true;
+    request.selective = true;
     for (const SelectiveCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString out =
@@ -876,8 +890,8 @@ TEST_F(FilterBlockLoopTest, SelectiveFilteringWritesTheRangeIntoTheExistingDesti
         const uint32_t end = c.end ? c.end : uint32_t(source.size());
         if (expected.size() < qsizetype(end)) expected.resize(end);
         expected.replace(c.start, end - c.start, source.mid(c.start, end - c.start));
-        g_nSelStart = c.start;
-        g_nSelEnd = c.end;
+        request.rangeStart = c.start;
+        request.rangeEnd = c.end;
         auto buffer = Source(in);
         ASSERT_EQ(Run(buffer.get(), out), kRunOk);
         EXPECT_TRUE(TestMessages().Shown().empty());
@@ -892,9 +906,9 @@ TEST_F(FilterBlockLoopTest, AKilledSelectiveRunLeavesTheDestinationAsItWas)
     const QString in = WriteWave("in.wav", 2, 16, Ramp(2 * 200000, 16));
     const QString out = WriteWave("out.wav", 2, 16, std::vector<int32_t>(2 * 200000, 7));
     const QByteArray before = ReadFileBytes(out);
-    g_bSelectiveFiltering = true;
-    g_nSelStart = 0;
-    g_nSelEnd = 0;
+    request.selective = true;
+    request.rangeStart = 0;
+    request.rangeEnd = 0;
     probe.opt.invert = true;
     probe.opt.onProcess = [](int block) {
         if (block == 60) ::kill(::getpid(), SIGKILL);  // well after the first writes
@@ -931,14 +945,14 @@ TEST_F(FilterBlockLoopTest, ProgressOpensAndClosesOnEveryPathThatReachedIt)
         shell.calls.clear();
         probe.opt = {};
         probe.opt.failProcessAt = row.failProcessAt;
-        g_nSelStart = g_nSelEnd = 0;
+        request.rangeStart = request.rangeEnd = 0;
         auto source = Source(in);
         Run(source.get(), TestFolder() + "/out.wav", false, row.statusProgress);
         EXPECT_EQ(shell.calls, row.calls);
     }
     // A run that fails before the range is known shows no progress at all.
     shell.calls.clear();
-    g_nChannelMode = 1;
+    request.channelMode = ChannelMode::kMonoToStereo;
     auto source = Source(in);
     EXPECT_EQ(Run(source.get(), TestFolder() + "/out.wav"), kRunNeedsMono);
     EXPECT_TRUE(shell.calls.empty());
@@ -952,6 +966,11 @@ public:
     void SetChannelFlags(bool left, bool right) override
     {
         Call("SetChannelFlags(" + std::to_string(left) + "," + std::to_string(right) + ")");
+    }
+    void SetRunContext(const FilterRunContext& run) override
+    {
+        Call("SetRunContext(" + std::to_string(run.rangeStart) + "," +
+             std::to_string(run.rangeEnd) + "," + std::to_string(int(run.channelMode)) + ")");
     }
     bool BeginFilters() override { return Call("BeginFilters") && beginOk; }
     bool ProcessChain() override { return Call("ProcessChain"); }
@@ -986,11 +1005,16 @@ TEST_F(FilterBlockLoopTest, MultiFilterRunsItsOwnChain)
         EXPECT_EQ(CFilterBlockLoop(&shell).ProcessWithFilter(request),
                   beginOk ? kRunOk : kRunWriteFailed);
         const std::vector<std::string> expected =
-            beginOk
-                ? std::vector<std::string>{"CreateBuffers", "SetChannelFlags(1,0)", "BeginFilters",
-                                           "ProcessChain",  "EndFilters",           "DeleteBuffers"}
-                : std::vector<std::string>{"CreateBuffers", "SetChannelFlags(1,0)", "BeginFilters",
-                                           "DeleteBuffers"};
+            beginOk ? std::vector<std::string>{"CreateBuffers",
+                                               "SetChannelFlags(1,0)",
+                                               "SetRunContext(0,12000,3)",
+                                               "BeginFilters",
+                                               "ProcessChain",
+                                               "EndFilters",
+                                               "DeleteBuffers"}
+                    : std::vector<std::string>{"CreateBuffers", "SetChannelFlags(1,0)",
+                                               "SetRunContext(0,12000,3)", "BeginFilters",
+                                               "DeleteBuffers"};
         EXPECT_EQ(chain.calls, expected);
         EXPECT_EQ(probe.calls, "");
     }
@@ -1003,8 +1027,8 @@ TEST_F(FilterBlockLoopTest, PreviewHandsEveryBlockToTheDeviceAndWaitsUntilItStop
 {
     const std::vector<int32_t> values = Ramp(2 * 10000, 16);
     auto source = Source(WriteWave("in.wav", 2, 16, values));
-    g_nSelStart = 4000;
-    g_nSelEnd = 0;
+    request.rangeStart = 4000;
+    request.rangeEnd = 0;
     ASSERT_EQ(Run(source.get(), QString()), kRunOk);
 
     EXPECT_EQ(device.calls, (std::vector<std::string>{"InitOutput", "OpenOutput(1)",

@@ -107,7 +107,8 @@ TestAudio ReadTestWav(const QString& path)
 
 namespace {
 
-// The program-wide run switches, restored when the run ends.
+// The program-wide run switches (the loop publishes its run's mode and selective switch),
+// restored when the run ends.
 struct RunSwitches {
     int loop = g_bLoopPreview;
     int mode = g_nChannelMode;
@@ -141,13 +142,9 @@ FilterRunResult_ RunOnAudio(COvFilter* filter, IFilterChainRun* chain, const Tes
     if (options.selective && !WriteTestWav(out, input)) return run;
     RunSwitches saved;
     g_bLoopPreview = 0;
-    g_nChannelMode = options.channelMode >= 0 ? options.channelMode : (input.channels < 2 ? 0 : 3);
-    g_bSelectiveFiltering = options.selective;
     g_bLeftOnly = options.leftOnly;
     g_bRightOnly = options.rightOnly;
     g_bAbort = 0;
-    g_nSelStart = options.startByte;
-    g_nSelEnd = options.endByte;
 
     CWaveBuffer source(options.blockLength, options.blockLength);
     if (source.OpenForRead(in, true) != 0) return run;
@@ -158,6 +155,10 @@ FilterRunResult_ RunOnAudio(COvFilter* filter, IFilterChainRun* chain, const Tes
     FilterRunRequest request;
     request.source = &source;
     request.destination = out;
+    request.rangeStart = options.startByte;
+    request.rangeEnd = options.endByte;
+    request.channelMode = ChannelMode(options.channelMode);  // -1: kBySource
+    request.selective = options.selective;
     request.filterType = options.filterType >= 0 ? options.filterType
                          : filter                ? filter->GetType()
                                                  : kFilterTypeMultiFilter;

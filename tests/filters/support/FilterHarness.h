@@ -40,11 +40,11 @@ struct FilterRunOptions {
     int blockLength = 4096;  // interleaved samples per source block (no multiple of the file)
     uint32_t startByte = 0;  // range in data bytes; end 0 = to the end
     uint32_t endByte = 0;
-    int channelMode = -1;  // g_nChannelMode during the run; -1: 0 (mono) or 3 (stereo) by the input
+    int channelMode = -1;  // the run's ChannelMode; -1: a chain's, else 0 (mono) or 3 (stereo)
     bool leftOnly = false;
     bool rightOnly = false;
     // The destination starts as a copy of the input and takes the range's output in place
-    // (g_bSelectiveFiltering), as a run into an existing destination does.
+    // (a selective run), as a run into an existing destination does.
     bool selective = false;
     int filterType = -1;           // the run's type id; -1: the filter's GetType
     int64_t outputLimitBytes = 0;  // > 0: writes past this many bytes of a file fail (a full disk)
