@@ -238,12 +238,12 @@ LeftoverCleanUp DeleteLeftoverTempFiles(const QString& tempFolder)
 {
     LeftoverCleanUp result;
     if (tempFolder.isEmpty()) return result;
-    // Taken (locked) first, so that what running programs hold is read after: a record is
-    // either settled here or held by its program, never both.
-    const std::vector<std::unique_ptr<LeftTempRecord>> left = LeftTempRecord::TakeAll(tempFolder);
-    if (left.empty()) return result;
+    // What running programs hold is read before the ended programs' records are taken (locked):
+    // a taken record would read as held. A program that ends in between only keeps its files.
     StartFacts facts;
     facts.held = CanonicalSet(TempFilesHeldElsewhere(tempFolder), true);
+    const std::vector<std::unique_ptr<LeftTempRecord>> left = LeftTempRecord::TakeAll(tempFolder);
+    if (left.empty()) return result;
     facts.journalled = CanonicalSet(FilesOfJournalledSessions(), false);
     facts.uses = UsesOf(left);
     for (const auto& record : left) Settle(*record, facts, result);

@@ -62,6 +62,7 @@ CTempRecoveryDlg::CTempRecoveryDlg(const QList<RecoverableTempFile>& files, Acti
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->header()->setStretchLastSection(false);
     for (const RecoverableTempFile& file : files) AddRow(file);
 
     m_open = new QPushButton(QStringLiteral("&Open"));
@@ -86,7 +87,7 @@ CTempRecoveryDlg::CTempRecoveryDlg(const QList<RecoverableTempFile>& files, Acti
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CTempRecoveryDlg::UpdateButtons);
     if (m_list->topLevelItemCount() > 0) m_list->setCurrentItem(m_list->topLevelItem(0));
     UpdateButtons();
-    resize(720, 300);
+    resize(960, 320);
 }
 
 void CTempRecoveryDlg::AddRow(const RecoverableTempFile& file)
