@@ -87,7 +87,7 @@ CTempRecoveryDlg::CTempRecoveryDlg(const QList<RecoverableTempFile>& files, Acti
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CTempRecoveryDlg::UpdateButtons);
     if (m_list->topLevelItemCount() > 0) m_list->setCurrentItem(m_list->topLevelItem(0));
     UpdateButtons();
-    resize(960, 320);
+    resize(760, 320);
 }
 
 void CTempRecoveryDlg::AddRow(const RecoverableTempFile& file)

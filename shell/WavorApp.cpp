@@ -195,7 +195,7 @@ void CWavorApp::OfferRecoverableTempFiles()
 {
     if (m_recoverable.isEmpty() || !MainFrame()) return;
     CTempRecoveryDlg::Actions actions;
-    actions.open = [this](const QString& path) { OpenDocumentFile(path); };
+    actions.open = [this](const QString& path) { OpenConverted(path); };  // reports a failure
     actions.chooseSaveName = [](QString& path) {
         return DocumentServices().ChooseSaveFile(path, QStringLiteral("wav"),
                                                  WaveFileDialogFilter());

@@ -438,7 +438,10 @@ TEST_F(WavorAppStart, AKilledProgramsTakeIsOfferedAndOpensWithItsAudio)
     EXPECT_EQ(row->text(0), LoadStringId(kStringTempKindTake));
     EXPECT_EQ(row->text(1), "0:02");
 
-    QTest::mouseClick(window->OpenButton(), Qt::LeftButton);
+    TestMessages().Clear();
+    ASSERT_TRUE(window->OpenButton()->isEnabled());
+    window->OpenButton()->click();
+    ASSERT_TRUE(WaitUntil([&] { return !OpenPaths().isEmpty(); }));
     ASSERT_EQ(OpenPaths(), QStringList{take});
     auto* doc = static_cast<CWavorDoc*>(m_app->Documents().front());
     ASSERT_NE(doc->GetView(), nullptr);
