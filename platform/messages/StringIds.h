@@ -934,7 +934,7 @@ constexpr int kStringYes = 62339;
 constexpr int kStringNo = 62340;
 // "The journal of kept editing sessions, %1, could not be written (%2). The session %3 is ..."
 constexpr int kStringSessionJournalNotWritten = 62461;
-// "Some of these temporary files hold audio that may be saved nowhere else (recordings, result..."
+// "Some of these temporary files hold audio that may be saved nowhere else (recordings, ..."
 constexpr int kStringAskDeleteUserTempFiles = 62462;
 // "%1 could not be saved as %2. The file stays where it is."
 constexpr int kStringRecoveredNotSaved = 62463;
