@@ -186,7 +186,7 @@ QString CCdRipper::FinishMp3Library(const QString& mp3Path, int track, bool comp
 QString CCdRipper::RipThroughEncoderProgram(const QString& mp3Path, const QString& driveSource,
                                             int track)
 {
-    const QString wave = MakeTempWaveName();
+    const QString wave = MakeTempWaveName({TempFileKind::Copy, {}});  // ripped again at will
     if (wave.isEmpty()) return {};
     if (!StartWorker(Route::Wave, driveSource, track, wave)) return {};
     if (WorkerFailed() || CancelRequested()) return {};  // the temporary wave stays

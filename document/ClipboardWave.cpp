@@ -98,7 +98,7 @@ bool PrepareClipboardWave(int targetChannels, PreparedClipboardWave& out)
     }
     const int mode = ConversionMode(channels, targetChannels);
     if (mode == 0) return false;
-    const QString name = MakeTempWaveName();
+    const QString name = MakeTempWaveName({TempFileKind::Copy, {}});
     if (name.isEmpty()) return false;
     out.name = name;
     out.converted = true;  // from here the copy goes with `out`

@@ -120,9 +120,13 @@ bool CCutList::SaveSession()
 {
     if (m_currentIndex >= int(m_history.size())) m_currentIndex = int(m_history.size()) - 1;
     if (m_readOnly || m_sessionPath.isEmpty() || m_history.empty()) return false;
+    // Journalled, and its waves recorded as its audio, before the file exists: a start after a
+    // kill at any moment finds the session through the journal.
+    QStringList files;
+    for (const CQueEdit& e : m_history) files << e.file;
+    JournalSession(m_sessionPath, files);
     int error = 0;
     const bool saved = ReplaceFileWith(m_sessionPath, EncodeSession(), &error);
-    if (saved) JournalSession(m_sessionPath);  // its temp waves outlive the program with it
     if (!saved && !std::exchange(m_toldSaveFailure, true))
         ShowMessage(LoadStringId(kStringSessionNotSaved)
                         .arg(m_sessionPath, QString::fromLocal8Bit(std::strerror(error))),

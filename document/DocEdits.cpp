@@ -40,7 +40,7 @@ QString WriteClipboardPiece(EditTarget& target, bool oneChannel)
         ShowMessageId(kStringClipboardBusy, Msg::Ok);
         return {};
     }
-    const QString name = MakeTempWaveName();
+    const QString name = MakeTempWaveName({TempFileKind::Copy, {}});
     if (name.isEmpty()) return {};
     const CWaveUtils utils;
     const bool copied =

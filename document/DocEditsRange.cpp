@@ -41,7 +41,7 @@ constexpr double kDefaultSilenceSeconds = 3.0;  // when no length, or no number,
 // empty name (the user was told).
 QString WriteSilenceWave(const CWaveDisp& pane, double seconds, uint32_t& length)
 {
-    const QString name = MakeTempWaveName();
+    const QString name = MakeTempWaveName({TempFileKind::Copy, {}});
     if (name.isEmpty()) return {};
     WAVEFORMATEX format = PaneWaveFormat(pane);
     CWaveBuffer silence(4096, 4096);

@@ -30,7 +30,7 @@ constexpr int kSineWave              = 0;
 // A tone wave of the pane's format at least `bytes` long; its name, or empty (the user was told).
 QString WriteBleepWave(const CWaveDisp& pane, uint32_t bytes)
 {
-    const QString name = MakeTempWaveName();
+    const QString name = MakeTempWaveName({TempFileKind::Copy, {}});
     if (name.isEmpty()) return {};
     const WAVEFORMATEX format = PaneWaveFormat(pane);
     const double frames = double(bytes / std::max<uint32_t>(format.nBlockAlign, 1));
@@ -98,7 +98,7 @@ void DocEdits::ApplyPencilEdit()
     if (g_bRunActive) return pane.Pencil().DropPencil();  // a filter run works on the file
     EditTarget target;
     if (!target.TakeForEdit(m_doc)) return pane.Pencil().DropPencil();
-    const QString temp = MakeTempWaveName();
+    const QString temp = MakeTempWaveName({TempFileKind::Copy, {}});
     if (temp.isEmpty()) return pane.Pencil().DropPencil();
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
     const uint32_t start = target.AlignDown(visibleStart), end = target.AlignDown(visibleEnd);

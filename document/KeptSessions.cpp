@@ -4,6 +4,8 @@
 
 #include "SessionFiles.h"
 
+#include "engine/TempFileHolds.h"
+#include "engine/TempNames.h"
 #include "engine/WorkFiles.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -15,26 +17,63 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <utility>
+
 namespace {
 
 constexpr qint64 kMaxJournalBytes = qint64(4) << 20;  // thousands of sessions
 
-QList<QByteArray> ReadJournal(const QString& path = SessionJournalPath())
+// The journal's entries; a missing journal has none. False (and nothing read) when the journal
+// is there but cannot be read: it must then not be written over.
+bool ReadJournal(QList<QByteArray>& sessions, const QString& path = SessionJournalPath())
 {
+    sessions.clear();
     QFile file;
-    if (!riff::OpenRegularFile(file, path, kMaxJournalBytes)) return {};
-    QList<QByteArray> sessions;
-    for (const QByteArray& entry : riff::ReadAtMost(file, kMaxJournalBytes).split('\0'))
+    riff::OpenRefusal refusal = riff::OpenRefusal::Opened;
+    if (!riff::OpenRegularFile(file, path, kMaxJournalBytes, &refusal))
+        return refusal == riff::OpenRefusal::Missing;
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    for (const QByteArray& entry : text.split('\0'))
         if (!entry.isEmpty() && !sessions.contains(entry)) sessions << entry;
-    return sessions;
+    return true;
 }
 
-void WriteJournal(const QList<QByteArray>& sessions, const QString& path = SessionJournalPath())
+bool WriteJournal(const QList<QByteArray>& sessions, const QString& path = SessionJournalPath(),
+                  int* error = nullptr)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray bytes;
     for (const QByteArray& entry : sessions) bytes += entry + '\0';
-    ReplaceFileWith(path, bytes);
+    return ReplaceFileWith(path, bytes, error);
+}
+
+// Adds the entry to the journal unless it is there; false (*error the cause) when the journal
+// cannot be read or written.
+bool EnterInJournal(const QByteArray& entry, int* error)
+{
+    QList<QByteArray> sessions;
+    if (!ReadJournal(sessions)) {
+        *error = errno ? errno : EIO;
+        return false;
+    }
+    if (sessions.contains(entry)) return true;
+    sessions << entry;
+    return WriteJournal(sessions, SessionJournalPath(), error);
+}
+
+// A session file that is missing while the folder it lies in is there: gone for good, as far
+// as a start can tell (a folder out of reach, or a file that cannot be looked at, is not).
+bool SessionIsGone(const QString& sessionPath)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(sessionPath).constData(), &st) == 0 || errno != ENOENT)
+        return false;
+    const QFileInfo folder(QFileInfo(sessionPath).absolutePath());
+    return folder.isDir() && folder.isReadable();
 }
 
 // The backups already told of, so that a session kept on purpose is told once, not at every
@@ -56,30 +95,39 @@ QString SessionJournalPath()
     return QFileInfo(WorkFolderJournal()).absolutePath() + QStringLiteral("/Sessions.txt");
 }
 
-void JournalSession(const QString& sessionPath)
+bool JournalSession(const QString& sessionPath, const QStringList& files)
 {
+    if (sessionPath.isEmpty()) return false;
+    for (const QString& file : files)
+        if (IsTempWaveName(file)) HoldTempFile(file, {TempFileKind::SessionAudio, sessionPath});
     static QSet<QString> entered;  // keyed with the journal, which follows the data folder
+    static bool told = false;      // a journal that cannot be written is told once
     const QString key = SessionJournalPath() + QLatin1Char('\0') + sessionPath;
-    if (sessionPath.isEmpty() || entered.contains(key)) return;
-    QList<QByteArray> sessions = ReadJournal();
-    const QByteArray entry = QFile::encodeName(sessionPath);
-    if (!sessions.contains(entry)) {
-        sessions << entry;
-        WriteJournal(sessions);
+    if (entered.contains(key)) return true;
+    int error = 0;
+    if (!EnterInJournal(QFile::encodeName(sessionPath), &error)) {
+        if (!std::exchange(told, true))
+            ShowMessage(LoadStringId(kStringSessionJournalNotWritten)
+                            .arg(SessionJournalPath(), QString::fromLocal8Bit(std::strerror(error)),
+                                 sessionPath),
+                        Msg::Ok | Msg::IconWarning);
+        return false;
     }
     entered.insert(key);
+    return true;
 }
 
 QStringList FilesOfJournalledSessions()
 {
-    const QList<QByteArray> sessions = ReadJournal();
+    QList<QByteArray> sessions;
+    if (!ReadJournal(sessions)) return {};
     QList<QByteArray> kept;
     QStringList files;
     for (const QByteArray& entry : sessions) {
-        const QStringList named = FilesOfSessionFile(QFile::decodeName(entry));
-        if (named.isEmpty()) continue;
+        const QString session = QFile::decodeName(entry);
+        if (SessionIsGone(session)) continue;
         kept << entry;
-        files << named;
+        files << FilesOfSessionFile(session);
     }
     if (kept.size() != sessions.size()) WriteJournal(kept);
     return files;
@@ -87,10 +135,11 @@ QStringList FilesOfJournalledSessions()
 
 QStringList TellBackupsOfSavedRecordings()
 {
-    const QList<QByteArray> told = ReadJournal(ToldBackupsPath());
+    QList<QByteArray> told, sessions;
+    if (!ReadJournal(told, ToldBackupsPath()) || !ReadJournal(sessions)) return {};
     QList<QByteArray> stillThere;
     QStringList toldNow;
-    for (const QByteArray& entry : ReadJournal()) {
+    for (const QByteArray& entry : sessions) {
         QString recording;
         const QString session = QFile::decodeName(entry);
         const QString backup = BackupSavedOver(session, recording);

@@ -1,19 +1,24 @@
 // document/KeptSessions.h — which files the fast-edit sessions kept on disk still read. A
 // session file lives beside its recording and outlives the program (a document closed keeping
 // its session, a program that was killed); the waves of its edits lie in the temp folder. Each
-// session written is entered in a journal ("Sessions.txt" beside the work-folder journal in the
-// user's data folder), so that the clean-up at start, which removes the temp waves no running
-// program holds, keeps those a session still reads. GUI thread.
+// session is entered in a journal ("Sessions.txt" beside the work-folder journal in the user's
+// data folder) before its file is written, and its temp waves are recorded as its audio
+// (engine/TempFileHolds.h), so that the clean-up at start keeps what a session still reads.
+// GUI thread.
 #pragma once
 #include <QString>
 #include <QStringList>
 
-// Enters a session file in the journal (once per process and path; a failure only loses the
-// protection of its files at a later start).
-void JournalSession(const QString& sessionPath);
+// Before a session file is written: records the temp waves among `files` (those its history
+// names) as the session's audio, and enters the session file in the journal (once per process
+// and path). A journal that cannot be read or written is left as it was, the user is told once
+// per process, and the entry is tried again at the next call. False when it is not entered.
+bool JournalSession(const QString& sessionPath, const QStringList& files);
 
-// The files the journalled sessions name now (each session file read as it stands); sessions
-// that are gone or no longer read as sessions leave the journal.
+// The files the journalled sessions name now (each session file read as it stands). A session
+// leaves the journal only when it is provably gone: its file is missing while its folder is
+// there. One that cannot be read now (its disk not mounted, its folder renamed for a moment, a
+// file that does not read as a session) stays, and names nothing this time.
 QStringList FilesOfJournalledSessions();
 
 // Tells the user, once for each, of the "_sesTmp" backups that journalled sessions keep beside

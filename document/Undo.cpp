@@ -83,7 +83,7 @@ bool CUndo::Push(int code, uint32_t start, uint32_t end)
     if (step.file.isEmpty()) return false;
     QString infoFile = step.file;
     if (code != kPasteInsert) {
-        step.copy = MakeTempWaveName();
+        step.copy = MakeTempWaveName({TempFileKind::Copy, {}});
         if (step.copy.isEmpty()) return false;
         // An empty range saves an empty wave: CopyRangeToFile reads an end of 0 as "to the end".
         const bool copied =

@@ -73,7 +73,7 @@ void CWavorDoc::OnReverseFile()
     }
     QString destination = m_strDestFile;
     const bool makeTemp = destination.isEmpty();
-    if (makeTemp) destination = MakeTempWaveName();
+    if (makeTemp) destination = MakeTempWaveName({TempFileKind::Destination, PathName()});
     if (destination.isEmpty() || IsOwnPath(destination)) return;  // never into the source
     WaitCursorGuard wait;
     // A new destination starts as a copy of the source, so the reversed range has its place

@@ -381,7 +381,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
         saved = RenderSourceTo(target);
     } else if (m_fastEdit.IsOn()) {
         // The edited state rendered into a temp wave, converted from there.
-        const QString rendered = MakeTempWaveName();
+        const QString rendered = MakeTempWaveName({TempFileKind::Copy, {}});
         if (rendered.isEmpty()) ShowMessageId(kStringSaveSourceFailed, Msg::Ok);
         saved = !rendered.isEmpty() && RenderSourceTo(rendered) &&
                 ConvertReplacing(rendered, target, choice);

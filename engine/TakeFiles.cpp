@@ -5,6 +5,7 @@
 
 #include "PathHelpers.h"
 #include "RecordTrigger.h"
+#include "TempFileHolds.h"
 #include "TransportLinks.h"
 #include "WaveBuffer.h"
 #include "platform/messages/MessageBox.h"
@@ -67,6 +68,7 @@ bool CTakeFiles::StartNextRecordPart()
         next = QString::asprintf("%s_part%d.wav", qUtf8Printable(StripExtension(current)),
                                  int(m_recordedParts.size()) + 1);
     }
+    HoldTempFileLike(next, current);  // a take's part in the temp folder is a take as well
     take.SetFileName(next);
     WAVEFORMATEX format = take.GetWaveFormat();
     // A new take replaces a part file left by an older take of the same name; appending to a

@@ -102,11 +102,12 @@ bool IsTempWaveName(const QString& path)
     return QDir::cleanPath(folder.absoluteFilePath()) == QDir::cleanPath(temp.absoluteFilePath());
 }
 
-QString MakeTempWaveName()
+QString MakeTempWaveName(const TempFileUse& use)
 {
     const QString folder = TempFolderForFiles();
-    // A name another running program was handed counts as taken, written or not.
-    const QStringList held = TempFilesHeldElsewhere(folder);
+    // A name another program was handed counts as taken, written or not, until the record that
+    // names it is settled: the same name must never stand for two files of different kinds.
+    const QStringList held = TempFilesRecordedElsewhere(folder);
     const auto taken = [&](int n) {
         const QString path = TempWavePath(folder, n);
         return NameTaken(path) || held.contains(path);
@@ -122,7 +123,7 @@ QString MakeTempWaveName()
     if (found == 0) return QString();
     g_lastTempNumber = found;
     const QString name = TempWavePath(folder, found);
-    HoldTempFile(name);  // Delete All Temp Files of another running program leaves it
+    HoldTempFile(name, use);  // what it is, before anything is written to it
     return name;
 }
 

@@ -4,6 +4,8 @@
 // When no free name is left the functions return an empty string, so that no caller
 // overwrites an existing file.
 #pragma once
+#include "TempFileHolds.h"
+
 #include <QString>
 
 // Highest number tried by the numbered searches.
@@ -18,13 +20,14 @@ inline constexpr int kMaxNameNumber = 9999;
 QString MakeUniqueFileName(const QString& path, int lowestNumber);
 
 // A free path "<temp folder>/ovtmp<n>.wav". The temp folder is TempFolderForFiles(): checked
-// at each call, created when missing. A name another running program
-// holds (TempFileHolds.h) is not free, though its file may not exist yet; the name handed out
-// is held for this program. The first candidate follows
+// at each call, created when missing. A name another program's record names (TempFileHolds.h)
+// is not free, though its file may not exist yet; the name handed out is held for this program
+// with `use`, what the file will be (a caller that does not say leaves a file that no clean-up
+// removes). The first candidate follows
 // the last number this process handed out, so two calls in a row give two names even before
 // the first file is written; when it is taken, the numbers 1, 2, ... are tried. When that
 // search goes past 9900, message 1511 is shown; when every number is taken it returns empty.
-QString MakeTempWaveName();
+QString MakeTempWaveName(const TempFileUse& use = {});
 
 // True when the path names a temp wave as MakeTempWaveName hands them out: "ovtmp<n>.wav" in
 // the temp folder (the extension in any letter case).

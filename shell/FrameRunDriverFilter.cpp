@@ -86,12 +86,12 @@ bool AddRunAsFastEdit(CWavorView& view, CWavorDoc& doc, int type, const COvFilte
 bool MakeRunDestination(CMainFrame& frame, CWavorDoc& doc, DocRunRequest& run, bool& created)
 {
     if (run.singleFile) {
-        run.destination = MakeTempWaveName();
+        run.destination = MakeTempWaveName({TempFileKind::Destination, doc.PathName()});
         created = true;
         return true;
     }
     if (!run.destination.isEmpty()) return true;
-    const QString name = MakeTempWaveName();
+    const QString name = MakeTempWaveName({TempFileKind::Destination, doc.PathName()});
     if (run.start > 0 && run.selective) {
         if (ShowMessageId(kStringAskCreateDestination, Msg::YesNo | Msg::IconQuestion) !=
             Msg::IdYes) {

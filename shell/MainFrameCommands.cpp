@@ -29,6 +29,7 @@
 #include "library/TuneDb.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiChildFrame.h"
@@ -187,10 +188,19 @@ void CMainFrame::OnDeleteAllTempFiles()
 {
     if (ShowMessageId(kStringAskDeleteTempFiles, Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
         return;
-    m_status->SetStatusTextId(kStringDeletingTempFiles);
     QStringList inUse = m_hooks.filesInUse ? m_hooks.filesInUse() : QStringList();
     inUse << g_strClipboardFile;
-    DeleteTempFiles(TempFolderForFiles(), inUse);
+    const QString folder = TempFolderForFiles();
+    const TempFilesToDelete found = FindTempFilesToDelete(folder, inUse);
+    QStringList doomed = found.other;
+    // A take, an unsaved result or a kept session's edit may be the only copy of that audio.
+    if (!found.userAudio.isEmpty() &&
+        ShowMessage(LoadStringId(kStringAskDeleteUserTempFiles)
+                        .arg(DescribeUserAudio(found.userAudio, folder)),
+                    Msg::YesNo | Msg::IconQuestion) == Msg::IdYes)
+        doomed << found.userAudio;
+    m_status->SetStatusTextId(kStringDeletingTempFiles);
+    DeleteFiles(doomed);
     RemoveLeftoverWorkFiles();  // beside the user's files, those no running instance holds
     m_status->SetStatusTextId(kStringReady);
 }

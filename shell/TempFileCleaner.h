@@ -1,18 +1,58 @@
-// shell/TempFileCleaner.h — "Delete All Temp Files": the temp waves ("ovtmp*.wav") and peak
-// files ("ovtmp*.pkf") the program left in its temp folder; the name as the program writes it
-// (lower case), the extension in any case. Folders, other names and other extensions (an edit
-// session's ".ses") stay; so does every file in use (an open document's source or destination,
-// the clipboard's wave, an undo step's file, and their peak files), compared by canonical path,
-// and every temp wave another running program holds (engine/TempFileHolds.h) with its peak file.
+// shell/TempFileCleaner.h — the temp waves ("ovtmp*.wav") and peak files ("ovtmp*.pkf") the
+// program leaves in its temp folder; the name as the program writes it (lower case), the
+// extension in any case. Folders, other names and other extensions (an edit session's ".ses")
+// are never touched.
+//
+// Delete All Temp Files removes them all but every file in use (an open document's source or
+// destination, the clipboard's wave, an undo step's file, and their peak files), compared by
+// canonical path, and every temp wave another running program holds (engine/TempFileHolds.h)
+// with its peak file; the files that may hold audio saved nowhere else (a take, a destination, a
+// session's audio) are listed to the user first, who may keep them.
+//
+// The start-up clean-up removes only what it can prove is garbage, by what the records of
+// programs that ended say each file is: an undo or clipboard copy goes; a session's audio goes
+// when the session, read now, no longer names it; a take or a destination is offered for
+// recovery. A file no record of this account describes (made before records said what files
+// are, or by another account), one a running program holds, one a journalled session names,
+// one that is not this account's, and one whose session cannot be read now, stays.
 // A file that cannot be deleted stays without a message.
 #pragma once
+#include "engine/TempFileHolds.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// Deletes what the rule above allows; returns the paths deleted.
+// The files Delete All Temp Files would remove: those whose record calls them a take, a
+// destination or a session's audio (with their peak files), and the rest.
+struct TempFilesToDelete {
+    QStringList userAudio;
+    QStringList other;
+};
+TempFilesToDelete FindTempFilesToDelete(const QString& tempFolder, const QStringList& filesInUse);
+
+// The user audio among the files, one line each: its name, what it is and its size.
+QString DescribeUserAudio(const QStringList& files, const QString& tempFolder);
+
+// Deletes the files; returns those deleted.
+QStringList DeleteFiles(const QStringList& files);
+
+// Every file FindTempFilesToDelete finds, without asking; returns the paths deleted.
 QStringList DeleteTempFiles(const QString& tempFolder, const QStringList& filesInUse);
 
-// At start: DeleteTempFiles keeping the files the kept editing sessions read
-// (document/KeptSessions.h), so that what killed programs left (undo copies, renders, takes
-// cut short) goes while every file a running program holds stays.
-QStringList DeleteLeftoverTempFiles(const QString& tempFolder);
+// A take or a destination a program that ended left, which nothing will reopen.
+struct RecoverableTempFile {
+    QString path;
+    TempFileUse use;
+};
+
+struct LeftoverCleanUp {
+    QStringList deleted;
+    QList<RecoverableTempFile> offered;  // stays in its record until the user decides
+};
+
+// At start: settles the records of the programs that ended, as the rule above says.
+LeftoverCleanUp DeleteLeftoverTempFiles(const QString& tempFolder);
+
+// The text naming what a recorded temp file is ("Recording", ...), from the string table.
+QString TempFileKindText(TempFileKind kind);

@@ -11,12 +11,14 @@
 #include "MainFrame.h"
 #include "ProgramIcon.h"
 #include "Splash.h"
-#include "TipDlg.h"
 #include "TempFileCleaner.h"
+#include "TempRecoveryDlg.h"
+#include "TipDlg.h"
 #include "VuMeter.h"
 #include "WavorCommandIds.h"
 #include "dialogs/edit/WaveFileDialogServices.h"
 #include "document/ClipboardWave.h"
+#include "document/DocumentServices.h"
 #include "document/KeptSessions.h"
 #include "document/SessionFiles.h"
 #include "engine/WaveIO.h"
@@ -157,7 +159,10 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     ReopenLastEdited();
     // The tip of the day (its window, its text file, the settings write that moves it on)
     // comes over the main window once that window is on the screen.
-    new AfterFirstPaint(MainFrame(), [this] { ShowTipAtStartup(); });
+    new AfterFirstPaint(MainFrame(), [this] {
+        OfferRecoverableTempFiles();  // modeless: the tip may come over it
+        ShowTipAtStartup();
+    });
     return true;
 }
 
@@ -177,12 +182,29 @@ CMainFrame* CWavorApp::GetMainFrame() const
     return static_cast<CMainFrame*>(MainFrame());
 }
 
-// Temp waves that killed instances left (undo copies, renders, takes): those no running
-// instance holds and no kept editing session reads. A missing folder is told later, not made.
+// What programs that ended left in the temp folder: their undo and clipboard copies and the
+// audio their sessions no longer name go; their takes and unsaved results are kept for the
+// recovery window. A missing folder is told later, not made.
 void CWavorApp::RemoveLeftoverTempFiles()
 {
     const QString chosen = g_strTempPath.isEmpty() ? DefaultTempFolder() : g_strTempPath;
-    if (QFileInfo(chosen).isDir()) DeleteLeftoverTempFiles(TempFolderInUse(chosen));
+    if (QFileInfo(chosen).isDir())
+        m_recoverable = DeleteLeftoverTempFiles(TempFolderInUse(chosen)).offered;
+}
+
+void CWavorApp::OfferRecoverableTempFiles()
+{
+    if (m_recoverable.isEmpty() || !MainFrame()) return;
+    CTempRecoveryDlg::Actions actions;
+    actions.open = [this](const QString& path) { OpenConverted(path); };  // reports a failure
+    actions.chooseSaveName = [](QString& path) {
+        return DocumentServices().ChooseSaveFile(path, QStringLiteral("wav"),
+                                                 WaveFileDialogFilter());
+    };
+    auto* window =
+        new CTempRecoveryDlg(std::exchange(m_recoverable, {}), std::move(actions), MainFrame());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void CWavorApp::WarnWhenTempFolderMissing()

@@ -9,6 +9,7 @@
 // a test builds its own; null when none exists.
 #pragma once
 #include "OvGlobals.h"
+#include "TempFileCleaner.h"
 #include "engine/SoundIO.h"
 #include "platform/ui/UiApp.h"
 
@@ -85,6 +86,9 @@ public:
 
     // The tip of the day at start-up (only when the command line allows the splash).
     void ShowTipAtStartup();
+    // The takes and unsaved results that programs which ended left (found by the start-up
+    // clean-up), offered in the recovery window once the main window is on the screen.
+    void OfferRecoverableTempFiles();
 
     // Application commands (WavorAppCommands.cpp) ------------------------------------------
     // File > Open: the chosen files in order, through OpenConverted, stopping at the first
@@ -173,6 +177,7 @@ private:
     static void StopTransport();
 
     bool m_bCommandLineSplash = true;
+    QList<RecoverableTempFile> m_recoverable;  // found at start, offered after the first paint
     std::unique_ptr<CAppDocumentServices> m_documentShell;        // installed while this app exists
     std::unique_ptr<CAppTuneLibraryServices> m_tuneLibraryShell;  // likewise
 };

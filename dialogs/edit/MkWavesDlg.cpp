@@ -305,7 +305,7 @@ bool CMkWaves::Generate(int rate, int bits)
     settings.rate = rate;
     settings.seconds = m_dLength;
     settings.peak = CWaveGenerator::PeakForDb(m_dAmplitude);
-    m_strWaveFile = MakeTempWaveName();
+    m_strWaveFile = MakeTempWaveName({TempFileKind::Destination, {}});
     if (m_strWaveFile.isEmpty() ||
         WriteGeneratedWave(m_strWaveFile, GeneratedWaveFormat(bits, channels, rate), settings) !=
             GenerateResult::Done) {

@@ -63,7 +63,8 @@ bool CRecordTake::UseTimedFile(const QString& path)
 
 void CRecordTake::EnsureName(bool feedThru)
 {
-    if (m_strTakeName.isEmpty() && !feedThru) m_strTakeName = MakeTempWaveName();
+    if (m_strTakeName.isEmpty() && !feedThru)
+        m_strTakeName = MakeTempWaveName({TempFileKind::Take, {}});
 }
 
 bool CRecordTake::ForwardToEnd()

@@ -84,7 +84,7 @@ QString ConvertToRedBook(const QString& source, int trackNumber, QStringList& te
         FormatString1(LoadStringId(kStringConvertingToRedBook), FileTitleOf(path));
     if (channels != 2) {
         BurnerServices().SetProgressDlgText(progressText);
-        const QString stereo = MakeTempWaveName();
+        const QString stereo = MakeTempWaveName({TempFileKind::Copy, {}});
         WAVEFORMATEX format{};
         const bool ok = !stereo.isEmpty() && CWaveUtils().ConvertChannelCount(
                                                  path, stereo, 0, 0, format, 1, trackNumber) != 0;
@@ -99,7 +99,7 @@ QString ConvertToRedBook(const QString& source, int trackNumber, QStringList& te
     }
     if (rate != 44100 || bits != 16) {
         BurnerServices().SetProgressDlgText(progressText);
-        const QString resampled = MakeTempWaveName();
+        const QString resampled = MakeTempWaveName({TempFileKind::Copy, {}});
         const int result = resampled.isEmpty()
                                ? CWaveUtils::kConvertFailed
                                : CWaveUtils().ConvertSampleRate(path, resampled, 44100, 16, 1, 0);

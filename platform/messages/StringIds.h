@@ -938,3 +938,17 @@ constexpr int kStringYes = 62339;
 constexpr int kStringNo = 62340;
 // "ERROR: This file cannot be written (it is read-only): its tags cannot be changed."
 constexpr int kStringTrackFileNotWritable = 62760;
+// "The journal of kept editing sessions, %1, could not be written (%2). The session %3 is ..."
+constexpr int kStringSessionJournalNotWritten = 62461;
+// "Some of these temporary files hold audio that may be saved nowhere else (recordings, ..."
+constexpr int kStringAskDeleteUserTempFiles = 62462;
+// "%1 could not be saved as %2. The file stays where it is."
+constexpr int kStringRecoveredNotSaved = 62463;
+// "Recording"
+constexpr int kStringTempKindTake = 62464;
+// "Unsaved result of a filter run or a generator"
+constexpr int kStringTempKindDestination = 62465;
+// "Edit of a kept editing session"
+constexpr int kStringTempKindSessionAudio = 62466;
+// "Temporary file"
+constexpr int kStringTempKindOther = 62467;

@@ -202,8 +202,56 @@ TEST_F(TempFolderTest, AnotherProgramHoldsItsTempWaveUntilItEnds)
 
     ASSERT_TRUE(other.End());
     EXPECT_TRUE(TempFilesHeldElsewhere(folder).isEmpty());
-    EXPECT_EQ(RecordsIn(folder).size(), 1) << "the ended program's record is removed";
-    EXPECT_TRUE(QFile::exists(other.Wave())) << "only the record goes, the wave is the cleaner's";
+    EXPECT_EQ(RecordsIn(folder).size(), 2) << "the ended program's record waits for the clean-up";
+    EXPECT_EQ(TempFilesRecordedElsewhere(folder), QStringList{other.Wave()});
+    EXPECT_TRUE(QFile::exists(other.Wave()));
+    QFile::remove(other.Wave());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(MakeTempWaveName(), other.Wave()) << "its name is not handed out again";
+}
+
+// What a record says of each file is read back as written, by any process; a record of an
+// earlier version (bare paths) reads as files of unknown kind; a line cut short is not read; a
+// later line for a path replaces an earlier one.
+TEST_F(TempFolderTest, ARecordSaysWhatEachFileIs)
+{
+    const QString folder = TestFolder() + "/temp";
+    g_strTempPath = folder;
+    const QString odd = "with\ttab %25 and\nnewline";
+    struct Case {
+        const char* name;
+        TempFileUse use;
+    };
+    const Case cases[] = {
+        {"an undo copy", {TempFileKind::Copy, {}}},
+        {"a take", {TempFileKind::Take, {}}},
+        {"a destination", {TempFileKind::Destination, folder + "/../source.wav"}},
+        {"a session's audio", {TempFileKind::SessionAudio, "/recordings/" + odd + ".ses"}},
+        {"unknown", {}},
+    };
+    QHash<QString, TempFileUse> expected;
+    for (const Case& c : cases) expected.insert(MakeTempWaveName(c.use), c.use);
+    const QString retold = MakeTempWaveName({TempFileKind::Copy, {}});
+    ASSERT_TRUE(HoldTempFile(retold, {TempFileKind::SessionAudio, "/s.ses"}));
+    expected.insert(retold, {TempFileKind::SessionAudio, "/s.ses"});
+    // An earlier version's record of an ended program, its last line cut short.
+    QFile old(folder + "/.ovheld-999999999");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QFile::encodeName(folder + "/ovtmp900.wav\n" + folder + "/ovtmp901.wav"));
+    old.close();
+    expected.insert(folder + "/ovtmp900.wav", {});
+
+    const QHash<QString, TempFileUse> read = RecordedTempFileUses(folder);
+    EXPECT_EQ(read.size(), expected.size());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        ASSERT_TRUE(read.contains(it.key()));
+        EXPECT_EQ(int(read[it.key()].kind), int(it.value().kind));
+        EXPECT_EQ(read[it.key()].owner, it.value().owner);
+    }
+    auto left = LeftTempRecord::TakeAll(folder);
+    ASSERT_EQ(left.size(), 1u) << "only the ended program's record; this process's is held";
+    EXPECT_EQ(left[0]->Entries().size(), 1);
 }
 
 }  // namespace

@@ -15,9 +15,12 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiDocument.h"
 #include "tests/engine/TempHolder.h"
+#include "tests/shell/TempMaker.h"
 #include "tests/shell/TestApplication.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/MessageRecorder.h"
@@ -30,6 +33,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -366,6 +370,43 @@ TEST_F(AppCommands, DeleteAllTempFilesKeepsWhatAnotherRunningProgramHolds)
     TestMessages().Answer({Msg::IdYes});
     EXPECT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kDeleteTempFiles));
     EXPECT_FALSE(QFile::exists(running.Wave()));
+}
+
+// A take, an unsaved result and a kept session's edit may be the only copy of their audio:
+// Delete All Temp Files names them and asks before it removes them; the rest goes either way.
+TEST_F(AppCommands, DeleteAllTempFilesAsksBeforeItRemovesTakesResultsAndSessionAudio)
+{
+    const QString temp = TestFolder() + "/temp";
+    g_strTempPath = temp;
+    const QStringList jobs[] = {{"take", "1"},
+                                {"wave", "destination", TestFolder() + "/source.wav"},
+                                {"wave", "session", TestFolder() + "/take.ses"},
+                                {"wave", "copy"}};
+    QStringList made;
+    for (const QStringList& job : jobs) {
+        TempMaker maker(temp, job);
+        ASSERT_TRUE(maker.Ready());
+        made << maker.Files();
+        ASSERT_TRUE(maker.Kill());
+    }
+    const QStringList userAudio = made.mid(0, 3);
+
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdYes, Msg::IdNo});
+    EXPECT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kDeleteTempFiles));
+    ASSERT_EQ(TestMessages().Texts().size(), 2u);
+    const QString asked = TestMessages().Texts()[1];
+    for (const QString& path : userAudio) {
+        EXPECT_TRUE(asked.contains(QFileInfo(path).fileName())) << asked.toStdString();
+        EXPECT_TRUE(QFile::exists(path)) << "the user said No";
+    }
+    EXPECT_TRUE(asked.contains(LoadStringId(kStringTempKindTake)));
+    EXPECT_FALSE(asked.contains(QFileInfo(made[3]).fileName()));
+    EXPECT_FALSE(QFile::exists(made[3]));
+
+    TestMessages().Answer({Msg::IdYes, Msg::IdYes});
+    EXPECT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kDeleteTempFiles));
+    for (const QString& path : userAudio) EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(AppCommands, TheWebCommandsSayWhenNoBrowserStarts)

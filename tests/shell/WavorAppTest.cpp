@@ -4,6 +4,7 @@
 #include "shell/MainFrame.h"
 #include "shell/ProgramIcon.h"
 #include "shell/Splash.h"
+#include "shell/TempRecoveryDlg.h"
 #include "shell/WavorApp.h"
 #include "document/DocumentCommandIds.h"
 #include "shell/WavorCommandIds.h"
@@ -17,16 +18,23 @@
 #include "document/WavorDoc.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "engine/WorkFiles.h"
 #include "library/TuneDb.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/UiChildFrame.h"
 #include "tests/engine/TempHolder.h"
+#include "tests/shell/TempMaker.h"
+#include "tests/shell/TempMakerRamp.h"
 #include "tests/shell/OvGlobalsTestAccess.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/ReadOnlyMount.h"
 #include "tests/support/SettingsDisk.h"
@@ -44,6 +52,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <csignal>
@@ -152,9 +163,10 @@ TEST_F(WavorAppStart, AFirstStartMakesTheWindowsAndOpensNothing)
     EXPECT_EQ(m_app->m_Globals.m_guidDevOut.get(), COvGlobals::DeviceGuid{});
 }
 
-// What killed instances left in the temp folder (undo copies, renders, their peak files) goes
-// at start; the temp wave another running instance holds stays, and so does every file of an
-// editing session kept on disk (its cut's placeholder and peak file), which opens again whole.
+// What killed instances left in the temp folder as undo copies (and their peak files) goes at
+// start; the temp wave another running instance holds stays, so does a temp wave no record
+// describes (made before records said what each file is), and so does every file of an editing
+// session kept on disk (its cut's placeholder and peak file), which opens again whole.
 TEST_F(WavorAppStart, TempFilesThatNoRunningInstanceHoldsGoAtStart)
 {
     g_strTempPath = m_tempFolder;
@@ -173,15 +185,23 @@ TEST_F(WavorAppStart, TempFilesThatNoRunningInstanceHoldsGoAtStart)
     TempHolder running(m_tempFolder);
     ASSERT_FALSE(running.Wave().isEmpty());
     QStringList left;
-    for (const char* name : {"ovtmp901.wav", "ovtmp901.pkf", "ovtmp902.wav"}) {
-        left << m_tempFolder + '/' + name;
-        QFile file(left.back());
+    for (int i = 0; i < 2; ++i) {
+        TempMaker killed(m_tempFolder, {"wave", "copy"});
+        ASSERT_TRUE(killed.Ready());
+        left << killed.Files();
+        ASSERT_TRUE(killed.Kill());
+    }
+    left << CWaveUtils::PeakFileNameOf(left.front());
+    const QString unknown = m_tempFolder + "/ovtmp901.wav";
+    for (const QString& path : {left.back(), unknown}) {
+        QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
     ASSERT_TRUE(Start());
     for (const QString& path : left) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     EXPECT_TRUE(QFile::exists(running.Wave()));
+    EXPECT_TRUE(QFile::exists(unknown));
     for (const QString& path : sessionFiles) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     CCutList reopened;
     WAVEFORMATEX format;
@@ -391,6 +411,49 @@ TEST_F(WavorAppStart, EmptyVideosFailAndTheDatabaseFileOpensTheTuneLibrary)
     EXPECT_EQ(library->Template()->ResourceId(), 26);
     EXPECT_TRUE(m_app->m_Globals.m_bTuneLibraryOpen);
     EXPECT_FALSE(m_app->RecentFiles().Paths().contains(database)) << "never in the recent list";
+}
+
+// A take recorded by a program that was killed before Save is offered at the next start, in a
+// window that comes once the main window is up; Open opens it, and it is the audio recorded.
+TEST_F(WavorAppStart, AKilledProgramsTakeIsOfferedAndOpensWithItsAudio)
+{
+    g_strTempPath = m_tempFolder;
+    TempMaker recording(m_tempFolder, {"take", "2"});
+    ASSERT_TRUE(recording.Ready());
+    const QString take = recording.Files().value(0);
+    ASSERT_TRUE(recording.Kill());
+    const QByteArray recorded =
+        WavBuilder().Format(1, 2, 44100, 16).Samples(TempMakerRamp(2), 2).Bytes();
+    ASSERT_EQ(ReadFileBytes(take), recorded);
+
+    ASSERT_TRUE(Start());
+    CTempRecoveryDlg* window = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<CTempRecoveryDlg*>(widget); found && found->isVisible())
+                window = found;
+        return window != nullptr;
+    })) << "the recovery window comes after the main window";
+    ASSERT_EQ(window->Listed(), QStringList{take});
+    const QTreeWidgetItem* row = window->List()->topLevelItem(0);
+    EXPECT_EQ(row->text(0), LoadStringId(kStringTempKindTake));
+    EXPECT_EQ(row->text(1), "0:02");
+
+    TestMessages().Clear();
+    ASSERT_TRUE(window->OpenButton()->isEnabled());
+    window->OpenButton()->click();
+    ASSERT_TRUE(WaitUntil([&] { return !OpenPaths().isEmpty(); }));
+    ASSERT_EQ(OpenPaths(), QStringList{take});
+    auto* doc = static_cast<CWavorDoc*>(m_app->Documents().front());
+    ASSERT_NE(doc->GetView(), nullptr);
+    EXPECT_EQ(ReadFileBytes(take), recorded) << "the take as recorded, opened in place";
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    ASSERT_EQ(wavefile::GetFileInfo(doc->PathName(), bytes, channels, rate, nullptr, nullptr, true,
+                                    nullptr, nullptr),
+              0);
+    EXPECT_EQ(bytes, 2u * 44100 * 4);
+    EXPECT_TRUE(window->isVisible()) << "opened is not settled: it is offered again next time";
 }
 
 TEST_F(WavorAppStart, AMissingTempFolderIsReportedAndStartUpGoesOn)

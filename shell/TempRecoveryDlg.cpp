@@ -1,0 +1,156 @@
+// shell/TempRecoveryDlg.cpp
+#include "TempRecoveryDlg.h"
+
+#include "engine/WaveFileHeader.h"
+#include "engine/WaveUtils.h"
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+enum Column { kKind, kLength, kDate, kOrigin, kFile, kColumns };
+
+// "m:ss" of the wave's audio; empty when the file does not read as a wave.
+QString LengthText(const QString& path)
+{
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0, align = 0;
+    if (wavefile::GetFileInfo(path, bytes, channels, rate, &align, nullptr, true, nullptr,
+                              nullptr) != 0 ||
+        rate <= 0 || align <= 0)
+        return {};
+    const qint64 seconds = qint64(bytes / uint32_t(align)) / rate;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString OriginText(const RecoverableTempFile& file)
+{
+    if (file.use.kind == TempFileKind::Take) return QStringLiteral("Record File");
+    return file.use.owner.isEmpty() ? QStringLiteral("A new file") : file.use.owner;
+}
+
+}  // namespace
+
+CTempRecoveryDlg::CTempRecoveryDlg(const QList<RecoverableTempFile>& files, Actions actions,
+                                   QWidget* parent)
+    : QDialog(parent), m_actions(std::move(actions))
+{
+    setWindowTitle(QStringLiteral("Recover Unsaved Audio"));
+    auto* intro = new QLabel(QStringLiteral(
+        "Wavor ended before these files were saved. Open, save or discard each one; what you "
+        "leave here stays in the temporary folder and is offered again at the next start."));
+    intro->setWordWrap(true);
+    m_list = new QTreeWidget;
+    m_list->setColumnCount(kColumns);
+    m_list->setHeaderLabels({QStringLiteral("Kind"), QStringLiteral("Length"),
+                             QStringLiteral("Date"), QStringLiteral("Origin"),
+                             QStringLiteral("File")});
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->header()->setStretchLastSection(false);
+    for (const RecoverableTempFile& file : files) AddRow(file);
+
+    m_open = new QPushButton(QStringLiteral("&Open"));
+    m_saveAs = new QPushButton(QStringLiteral("&Save As..."));
+    m_discard = new QPushButton(QStringLiteral("&Discard"));
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(m_open, QDialogButtonBox::ActionRole);
+    buttons->addButton(m_saveAs, QDialogButtonBox::ActionRole);
+    buttons->addButton(m_discard, QDialogButtonBox::DestructiveRole);
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    close->setText(QStringLiteral("&Close"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addWidget(m_list);
+    layout->addWidget(buttons);
+
+    connect(m_open, &QPushButton::clicked, this, &CTempRecoveryDlg::OnOpen);
+    connect(m_saveAs, &QPushButton::clicked, this, &CTempRecoveryDlg::OnSaveAs);
+    connect(m_discard, &QPushButton::clicked, this, &CTempRecoveryDlg::OnDiscard);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CTempRecoveryDlg::UpdateButtons);
+    if (m_list->topLevelItemCount() > 0) m_list->setCurrentItem(m_list->topLevelItem(0));
+    UpdateButtons();
+    resize(760, 320);
+}
+
+void CTempRecoveryDlg::AddRow(const RecoverableTempFile& file)
+{
+    const QFileInfo info(file.path);
+    auto* row = new QTreeWidgetItem(m_list);
+    row->setText(kKind, TempFileKindText(file.use.kind));
+    row->setText(kLength, LengthText(file.path));
+    row->setText(kDate, QLocale().toString(info.lastModified(), QLocale::ShortFormat));
+    row->setText(kOrigin, OriginText(file));
+    row->setText(kFile, file.path);
+}
+
+QStringList CTempRecoveryDlg::Listed() const
+{
+    QStringList paths;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        paths << m_list->topLevelItem(i)->text(kFile);
+    return paths;
+}
+
+QString CTempRecoveryDlg::SelectedPath() const
+{
+    const QTreeWidgetItem* row = m_list->currentItem();
+    return row ? row->text(kFile) : QString();
+}
+
+void CTempRecoveryDlg::DropSelectedRow()
+{
+    delete m_list->currentItem();
+    UpdateButtons();
+    if (m_list->topLevelItemCount() == 0) accept();
+}
+
+void CTempRecoveryDlg::UpdateButtons()
+{
+    const bool selected = m_list->currentItem() != nullptr;
+    for (QPushButton* button : {m_open, m_saveAs, m_discard}) button->setEnabled(selected);
+}
+
+void CTempRecoveryDlg::OnOpen()
+{
+    const QString path = SelectedPath();
+    if (!path.isEmpty() && m_actions.open) m_actions.open(path);
+}
+
+void CTempRecoveryDlg::OnSaveAs()
+{
+    const QString path = SelectedPath();
+    QString chosen;
+    if (path.isEmpty() || !m_actions.chooseSaveName || !m_actions.chooseSaveName(chosen)) return;
+    if (!CWaveUtils().MoveWaveFile(path, chosen, true)) {
+        ShowMessage(LoadStringId(kStringRecoveredNotSaved).arg(path, chosen),
+                    Msg::Ok | Msg::IconWarning);
+        return;
+    }
+    DropSelectedRow();
+}
+
+void CTempRecoveryDlg::OnDiscard()
+{
+    const QString path = SelectedPath();
+    if (path.isEmpty()) return;
+    QFile::remove(CWaveUtils::PeakFileNameOf(path));
+    if (QFile::remove(path) || !QFileInfo::exists(path)) DropSelectedRow();
+}
