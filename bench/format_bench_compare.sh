@@ -2,7 +2,8 @@
 # bench/format_bench_compare.sh — sample-rate conversion 44.1 -> 48 kHz at the best quality,
 # keeping the bits (format_bench rate) against "sox -D ... rate -v 48000", and WAV -> MP3 at 128
 # kbit/s (format_bench mp3, the encoder library route) against the lame program, and that MP3
-# decoded into a WAV (format_bench wav, as opening an MP3 does) against mpg123 and ffmpeg, over
+# decoded into a WAV (format_bench wav, as opening an MP3 does) against mpg123 -w and ffmpeg, each
+# writing a 16-bit WAV file as ours does (the same output: header and samples), over
 # DUR seconds (600 by default) of stereo 44.1 kHz audio, on three inputs: pink noise with a tone
 # (16-bit), and music with pink noise at 16 and at 24 bits (the rate only: the program's MP3
 # encoder takes 16-bit files, and the decode's input is an MP3). Each side is a whole process
@@ -23,7 +24,7 @@ sox_rate() { timed sox -D "$in" "$work/sox48.wav" rate -v 48000; }
 ours_mp3() { timed "$bench" mp3 "$in" "$work/ours.mp3" 128; }
 lame_mp3() { timed lame --quiet -b 128 --cbr "$in" "$work/lame.mp3"; }
 ours_decode() { timed "$bench" wav "$work/lame.mp3" "$work/ours-dec.wav"; }
-mpg123_decode() { timed mpg123 -q -s "$work/lame.mp3" >"$work/mpg123.raw"; }
+mpg123_decode() { timed mpg123 -q -w "$work/mpg123-dec.wav" "$work/lame.mp3"; }
 ffmpeg_decode() { timed ffmpeg -nostdin -v error -y -i "$work/lame.mp3" "$work/ffmpeg-dec.wav"; }
 
 compare() {
@@ -41,7 +42,14 @@ compare() {
     show lame_mp3 "lame -b 128 --cbr" ours_mp3
     time_sides ours_decode mpg123_decode ffmpeg_decode
     show ours_decode "ours, MP3 -> WAV"
-    show mpg123_decode "mpg123 -s (raw samples)" ours_decode
+    show mpg123_decode "mpg123 -w x.wav x.mp3" ours_decode
     show ffmpeg_decode "ffmpeg -i x.mp3 x.wav" ours_decode
+    # The three decodes write the same kind of file: a 16-bit WAV of the MP3's rate and channels.
+    local side file
+    for side in ours mpg123 ffmpeg; do
+        file=$work/$side-dec.wav
+        echo "decoded by $side: $(soxi -t "$file"), $(soxi -b "$file")-bit, $(soxi -c "$file") ch," \
+            "$(soxi -r "$file") Hz, $(soxi -D "$file") s"
+    done
 }
 each_input compare
