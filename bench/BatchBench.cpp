@@ -64,7 +64,7 @@ int BenchChain(const QStringList& args)
     FilterRunRequest request;
     request.source = &source;
     request.destination = output;
-    request.filterType = kFilterTypeMultiFilter;
+    request.filterType = FilterType::kMultiFilter;
     request.chain = &chain;
     return CFilterBlockLoop(nullptr).ProcessWithFilter(request) == kRunOk ? 0 : 1;
 }

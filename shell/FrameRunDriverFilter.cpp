@@ -39,20 +39,20 @@ namespace {
 
 bool IsAnalysis(int type)
 {
-    return type == kFilterTypeAveragedSpectrum || type == kFilterTypeMarkSilence;
+    return type == FilterType::kAveragedSpectrum || type == FilterType::kMarkSilence;
 }
 
 // The open multi-filter window's chain for a type-28 run, else null.
 IFilterChainRun* RunChainFor(int type)
 {
-    return type == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
+    return type == FilterType::kMultiFilter ? ActiveFilterChain() : nullptr;
 }
 
 // Filters whose output is longer or shorter than the range they read.
 bool ChangesLength(int type)
 {
-    constexpr int kStretchAndSquish = 35, kPitchShift = 3;
-    return type == kFilterTypeChangeSpeed || type == kStretchAndSquish || type == kPitchShift;
+    return type == FilterType::kChangeSpeed || type == FilterType::kStretchAndSquish ||
+           type == FilterType::kIgnored3;
 }
 
 // A single-file run's output as an edit of the recording's cut list over the run's range; the

@@ -47,7 +47,7 @@ int CFrameRunDriver::RunLiveFilter(int filterType, COvFilter* filter, IFilterDia
     CWaveBuffer* input = transport.Takes().GetRecordBuffer();
     WaitCursorGuard wait;
     const FilteringStatus status(m_frame);
-    IFilterChainRun* chain = filterType == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
+    IFilterChainRun* chain = filterType == FilterType::kMultiFilter ? ActiveFilterChain() : nullptr;
     ApplyRunSettings(ResolveRunChannelMode(chain, channelMode, input->GetChannels()), false, 0,
                      kLiveRangeSeconds * input->GetWaveFormat().nAvgBytesPerSec);
 

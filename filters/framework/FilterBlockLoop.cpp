@@ -60,7 +60,7 @@ int ReportCannotSeek()
 // Analysis runs produce no output.
 bool IsAnalysisType(int type)
 {
-    return type == kFilterTypeMarkSilence || type == kFilterTypeAveragedSpectrum;
+    return type == FilterType::kMarkSilence || type == FilterType::kAveragedSpectrum;
 }
 
 // The source's format with the channel count of the channel mode.
@@ -188,9 +188,9 @@ int FilterRun::Execute()
     BeginProgress();
     if (!StartPreview()) return kRunOk;
     // The change of speed writes more or less than the range: the size must follow.
-    if (m_request.filterType == kFilterTypeChangeSpeed && g_bSelectiveFiltering)
+    if (m_request.filterType == FilterType::kChangeSpeed && g_bSelectiveFiltering)
         m_markDataSize = true;
-    const bool chainRun = m_request.filterType == kFilterTypeMultiFilter && m_request.chain;
+    const bool chainRun = m_request.filterType == FilterType::kMultiFilter && m_request.chain;
     if (const std::optional<int> ended = chainRun ? RunChain() : RunFilter()) return *ended;
     if (const int result = CheckSourceStillOpen()) return result;
     if (const int result = Finish()) return result;

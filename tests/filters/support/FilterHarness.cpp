@@ -160,7 +160,7 @@ FilterRunResult_ RunOnAudio(COvFilter* filter, IFilterChainRun* chain, const Tes
     request.destination = out;
     request.filterType = options.filterType >= 0 ? options.filterType
                          : filter                ? filter->GetType()
-                                                 : kFilterTypeMultiFilter;
+                                                 : FilterType::kMultiFilter;
     request.filter = filter;
     request.chain = chain;
     {
