@@ -61,7 +61,7 @@ int BenchChain(const QStringList& args)
     FilterRunRequest request;  // the whole file, in the chain's channel mode
     request.source = &source;
     request.destination = output;
-    request.filterType = kFilterTypeMultiFilter;
+    request.filterType = FilterType::kMultiFilter;
     request.chain = &chain;
     return CFilterBlockLoop(nullptr).ProcessWithFilter(request) == kRunOk ? 0 : 1;
 }

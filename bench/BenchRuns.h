@@ -63,7 +63,7 @@ inline bool SampleNoiseInto(CContNoiseFilter& filter, const QString& input, doub
     auto p = average.GetParams();
     p[0] = filter.GetParams()[CContNoiseFilter::kBins];
     average.SetParams(p);
-    if (RunThroughBlockLoop(average, kFilterTypeAveragedSpectrum, input, scratch,
+    if (RunThroughBlockLoop(average, FilterType::kAveragedSpectrum, input, scratch,
                             uint32_t(from * bytesPerSecond),
                             uint32_t(to * bytesPerSecond)) != kRunOk)
         return false;

@@ -64,8 +64,7 @@ namespace {
 bool WaveInfo(const QString& path, uint32_t& bytes, int& channels)
 {
     int rate = 0;
-    return wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                                 nullptr) == 0;
+    return wavefile::GetFileInfo(path, bytes, channels, rate, true) == 0;
 }
 
 // ConvertChannelCount's mode from `from` to `to` channels; 0 when there is none.

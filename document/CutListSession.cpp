@@ -163,9 +163,7 @@ bool CCutList::EntryFileUsable(const CQueEdit& e) const
     if (e.kind == CQueEdit::kCut || e.file.isEmpty()) return true;
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    if (wavefile::GetFileInfo(e.file, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                              nullptr) != 0)
-        return false;
+    if (wavefile::GetFileInfo(e.file, bytes, channels, rate, true) != 0) return false;
     if (channels != m_format.nChannels || uint32_t(rate) != m_format.nSamplesPerSec) return false;
     const uint32_t last = e.kind == CQueEdit::kResizing ? e.newEnd : e.end;
     const uint64_t needed = uint64_t(e.kind == CQueEdit::kPasteInsert ? 0 : e.offset) +

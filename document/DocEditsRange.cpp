@@ -58,8 +58,7 @@ QString WriteSilenceWave(const CWaveDisp& pane, double seconds, uint32_t& length
     }
     silence.Close();
     int channels = 0, rate = 0;
-    if (wavefile::GetFileInfo(name, length, channels, rate, nullptr, nullptr, true, nullptr,
-                              nullptr) != 0) {
+    if (wavefile::GetFileInfo(name, length, channels, rate, true) != 0) {
         RemoveWaveFiles(name);
         ShowMessageId(kStringSilenceFailed, Msg::Ok);
         return {};

@@ -33,8 +33,6 @@ public:
     // (-1: the newest), which marks the document modified.
     void SelectEditLevel(int index);
     void DiscardEditsFrom(int index);
-    // "Save So&urce...": the edits rendered into the recording; false (after 32961) when not.
-    bool SaveSource();
     // The fade and crossfade windows' edits (DocFastEditRepair.cpp). A fade runs the source
     // pane's selection through the gain envelope; the paste crossfade blends the clipboard into
     // the selection with its four levels in percent (clipboard start, stop, recording start,

@@ -147,9 +147,8 @@ bool DocFastEdit::PasteCrossfade(const std::array<int, 4>& percent, int curve)
     bool done =
         utils.CopyBufferRangeToFile(m_doc.Source(), temp, start - lead, affected, 0, 0) != 0;
     m_doc.Source().Close();
-    done = done &&
-           utils.Crossfade(clip.name, temp, 0, affected - start, lead, lead + (target.end - start),
-                           percent[0], percent[1], percent[2], percent[3], curve, false, false);
+    done = done && utils.Crossfade(clip.name, temp, 0, affected - start, lead,
+                                   lead + (target.end - start), percent, curve, false, false);
     if (g_bAbort) {
         RemoveWaveFiles(temp);
         return false;

@@ -1,7 +1,7 @@
 // document/DocRunRequest.h — what a filter run over an audio document works on, as the document
 // builds it (CWavorDoc::MakeRunRequest): its source, the range (the active pane's selection, or
 // from "Preview from here" to the end), the channel mode the run goes with, and where the
-// result goes. The run driver (shell/MainFrameRunFilter.cpp) takes it from there.
+// result goes. The run driver (CFrameRunDriver, shell/FrameRunDriver.h) takes it from there.
 #pragma once
 #include "engine/ChannelMode.h"
 

@@ -20,7 +20,7 @@
 #include "PaneFormat.h"
 #include "PaneZoom.h"
 #include "PencilEditor.h"
-#include "SonogramRenderer.h"
+#include "SpectrogramRenderer.h"
 #include "WaveDispPainter.h"
 #include "WaveDispText.h"
 

@@ -91,9 +91,7 @@ bool CFastEdit::AddResizingEdit(const QString& path, uint32_t start, uint32_t en
     if (!UsesCutList()) return false;
     uint32_t length = 0;
     int channels = 0, rate = 0;
-    if (wavefile::GetFileInfo(path, length, channels, rate, nullptr, nullptr, true, nullptr,
-                              nullptr) != 0)
-        return true;
+    if (wavefile::GetFileInfo(path, length, channels, rate, true) != 0) return true;
     return m_cutList->AddResizingEdit(path, start, end, start + length, label, offset) != 0;
 }
 

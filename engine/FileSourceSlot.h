@@ -38,5 +38,9 @@ private:
     std::unique_ptr<IWaveSource> m_source;
     CWaveFile* m_wav = nullptr;  // m_source when it is a WAV file
     uint32_t m_closedDataBytes = 0;
+    // Recursive: the codec openers, readers and closers (engine/codecs/WaveBufferMp3.cpp,
+    // WaveBufferWma.cpp) and CFastEdit::SetCutList hold it across a whole open, read or
+    // close, inside which the slot's own IsOpen, IsMp3, Set and Drop and the buffer's DropFile
+    // and UseSource take it again.
     mutable std::recursive_mutex m_lock;
 };

@@ -184,8 +184,12 @@ private:
     int m_outputMode = 0;
     // The file's source; in fast edit the reads go to the cut list's source instead.
     CFileSourceSlot m_file;
-    std::recursive_mutex m_bufferLock;  // OpenForRead and Close
-    CLiveInputQueue m_liveInput;        // handed over by the capture thread
+    // Held by OpenForRead and Close. Recursive: an open can show a message (a fast-edit
+    // session that cannot be read, CCutList::LoadSession), whose box turns the GUI thread's
+    // event loop, and a queued call run there, the transport's Stop at the end of a playback,
+    // closes its play buffer, which may be this one, on the same thread.
+    std::recursive_mutex m_bufferLock;
+    CLiveInputQueue m_liveInput;  // handed over by the capture thread
     QString m_fileName;
     bool m_readOnly = false;
     IBlockOutput* m_blockOutput = nullptr;

@@ -158,12 +158,16 @@ int GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& ra
     return kWaveOk;
 }
 
+int GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate, bool quiet)
+{
+    return GetFileInfo(path, dataBytes, channels, rate, nullptr, nullptr, quiet, nullptr, nullptr);
+}
+
 uint32_t DataLength(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    if (GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr, nullptr) != 0)
-        return 0;
+    if (GetFileInfo(path, bytes, channels, rate, true) != 0) return 0;
     return bytes;
 }
 

@@ -40,6 +40,8 @@ int OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size_t capaci
 // and an unknown type are reported. 0 or a result code (116 for an unknown type).
 int GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate, int* blockAlign,
                 int* bits, bool quiet, double* seconds, QString* formatName);
+// The same without the optional parts: data length, channels and rate.
+int GetFileInfo(const QString& path, uint32_t& dataBytes, int& channels, int& rate, bool quiet);
 
 // The data chunk's length in bytes of a wave file; 0 for a missing or unusable file (nothing is
 // reported).

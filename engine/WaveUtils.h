@@ -9,10 +9,15 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <cstdint>
 #include <functional>
 
 class CWaveBuffer;
+
+// A crossfade's four levels in percent: the source's at the start and at the end, then the
+// destination's at the start and at the end.
+using CrossfadePercents = std::array<int, 4>;
 
 class CWaveUtils {
 public:
@@ -141,15 +146,16 @@ public:
     int MixToNewFile(CWaveBuffer& first, const QString& second, const QString& output,
                      uint32_t& firstStart, uint32_t& firstEnd, uint32_t secondStart,
                      uint32_t secondEnd, int firstGain, int secondGain) const;
-    // Crossfades the source range into the destination from destStart: source gain from
-    // sourceGainStart to sourceGainEnd percent, destination gain likewise, along curve 0 (both
-    // 0), 1 linear, 2 fast at the start, 3 fast at the end, else both 1. Destination samples
-    // missing past its end count as silence. With preview the result only plays through the
-    // transport (deviceReady must be set) and no file changes. A stop request (g_bAbort) ends
-    // the work with false and leaves the destination as it was.
+    // Crossfades the source range into the destination from destStart: the source's gain goes
+    // from percent[0] to percent[1], the destination's from percent[2] to percent[3]
+    // (CrossfadePercents), along curve 0 (both 0), 1 linear, 2 fast at the start, 3 fast at the
+    // end, else both 1. Destination samples missing past its end count as silence. With
+    // preview the result only plays through the transport (deviceReady must be set) and no file
+    // changes. A stop request (g_bAbort) ends the work with false and leaves the destination as
+    // it was.
     bool Crossfade(const QString& source, const QString& destination, uint32_t sourceStart,
-                   uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd, int sourceGainStart,
-                   int sourceGainEnd, int destGainStart, int destGainEnd, int curve, bool preview,
+                   uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd,
+                   const CrossfadePercents& percent, int curve, bool preview,
                    bool deviceReady) const;
     // Repairs [start, end) (at most 25,000 bytes) from the samples around it by gap
     // interpolation (the method numbers of InterpolateGap); channel 0 both, 1 left, 2 right

@@ -573,8 +573,8 @@ int CWaveUtils::MixToNewFile(CWaveBuffer& first, const QString& second, const QS
 
 bool CWaveUtils::Crossfade(const QString& source, const QString& destination, uint32_t sourceStart,
                            uint32_t sourceEnd, uint32_t destStart, uint32_t destEnd,
-                           int sourceGainStart, int sourceGainEnd, int destGainStart,
-                           int destGainEnd, int curve, bool preview, bool deviceReady) const
+                           const CrossfadePercents& percent, int curve, bool preview,
+                           bool deviceReady) const
 {
     CWaveBuffer input(kBufferLength, kBufferLength);
     if (input.OpenForRead(source, true) != kWaveOk) return false;
@@ -618,8 +618,8 @@ bool CWaveUtils::Crossfade(const QString& source, const QString& destination, ui
         Warn(kStringCannotSeek);
         return false;
     }
-    const double gs0 = sourceGainStart / 100.0, gs1 = sourceGainEnd / 100.0;
-    const double gd0 = destGainStart / 100.0, gd1 = destGainEnd / 100.0;
+    const double gs0 = percent[0] / 100.0, gs1 = percent[1] / 100.0;
+    const double gd0 = percent[2] / 100.0, gd1 = percent[3] / 100.0;
     int64_t remaining = destSamples;
     // The program's sample limits, as they stand when the crossfade starts.
     const double low = g_nSampleMin.load(), high = g_nSampleMax.load();

@@ -89,8 +89,7 @@ bool CWaveWriter::Matches(const QString& path, const WAVEFORMATEX& format)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    const int info = wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true,
-                                           nullptr, nullptr);
+    const int info = wavefile::GetFileInfo(path, bytes, channels, rate, true);
     return info == kWaveOk && channels == format.nChannels &&
            uint32_t(rate) == format.nSamplesPerSec;
 }

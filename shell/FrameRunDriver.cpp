@@ -23,7 +23,7 @@ FilterRunResult CFrameRunDriver::ProcessWithFilter(FilterRunRequest request)
 
 IFilterChainRun* CFrameRunDriver::RunChainFor(int filterType)
 {
-    return filterType == kFilterTypeMultiFilter ? ActiveFilterChain() : nullptr;
+    return filterType == FilterType::kMultiFilter ? ActiveFilterChain() : nullptr;
 }
 
 bool CFrameRunDriver::RunOver(FilterRunRequest request, int filterType, COvFilter* filter,

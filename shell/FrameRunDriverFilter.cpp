@@ -38,14 +38,14 @@ namespace {
 
 bool IsAnalysis(int type)
 {
-    return type == kFilterTypeAveragedSpectrum || type == kFilterTypeMarkSilence;
+    return type == FilterType::kAveragedSpectrum || type == FilterType::kMarkSilence;
 }
 
 // Filters whose output is longer or shorter than the range they read.
 bool ChangesLength(int type)
 {
-    constexpr int kStretchAndSquish = 35, kPitchShift = 3;
-    return type == kFilterTypeChangeSpeed || type == kStretchAndSquish || type == kPitchShift;
+    return type == FilterType::kChangeSpeed || type == FilterType::kStretchAndSquish ||
+           type == FilterType::kIgnored3;
 }
 
 // A single-file run's output as an edit of the recording's cut list over the run's range; the

@@ -81,13 +81,15 @@ public:
     void OpenAtFirstSize();
 
     // The status bar's texts and the status progress (the program's IShellStatus).
-    CFrameStatus& Status() const { return *m_status; }
+    CFrameStatus& Status() { return *m_status; }
+    const CFrameStatus& Status() const { return *m_status; }
     // What the active window shows in the information panes (MainFrameServices::viewStatus).
     ActiveViewStatus ActiveStatus() const;
 
     // The filter runs (FrameRunDriver.h): Run in a filter window reaches them; the block loop
     // runs with them as its shell.
-    CFrameRunDriver& Runs() const { return *m_runs; }
+    CFrameRunDriver& Runs() { return *m_runs; }
+    const CFrameRunDriver& Runs() const { return *m_runs; }
 
     // Timer by id (Wm::kTimer reaches here).
     void OnTimer(unsigned timerId);

@@ -7,7 +7,7 @@
 #include "EncoderPrefs.h"
 #include "GeneralPrefs.h"
 #include "IoPrefs.h"
-#include "SonogramPrefs.h"
+#include "SpectroPrefs.h"
 
 #include "WavorApp.h"
 #include "document/WavorView.h"

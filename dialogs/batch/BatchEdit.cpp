@@ -123,7 +123,7 @@ void CBatchEdit::BuildControls()
 void CBatchEdit::BuildLists()
 {
     m_operations = new QListWidget(this);
-    for (const FILTERTYPEINFO& row : BatchOperations()) {
+    for (const FILTERTYPEINFO& row : BatchOperationTypes()) {
         auto* item = new QListWidgetItem(QString::fromLatin1(row.name), m_operations);
         item->setData(kEditTypeRole, row.type);
     }
@@ -322,35 +322,35 @@ void CBatchEdit::SelectOperation(int type)
     if (type == m_lastClickedType) return;
     m_lastClickedType = type;
     switch (type) {
-        case kBatchMultiFilter: {
+        case FilterType::kMultiFilter: {
             CSaveParms lister;
             lister.SetParmsName(QStringLiteral("Multifilter"));
             EditFillPresets(m_preset, lister);
             return;
         }
-        case kBatchMp3ToWave:
-        case kBatchAiffToWave:
-        case kBatchWaveToAiff:
+        case FilterType::kConvertMp3ToWave:
+        case FilterType::kConvertAiffToWave:
+        case FilterType::kConvertWaveToAiff:
             return;  // the combo keeps what it held
-        case kBatchWaveToMp3:
+        case FilterType::kConvertWaveToMp3:
             m_preset->clear();
             m_preset->addItems(BatchBitRateEntries());
             m_preset->setCurrentIndex(kBatchDefaultBitRateEntry);
             return;
-        case kBatchConcatenate:
+        case FilterType::kConcatenate:
             m_preset->clear();
             return;
-        case kBatchResample:
+        case FilterType::kChangeFormat:
             m_preset->clear();
             m_preset->addItems(BatchFormatEntries());
             m_preset->setCurrentIndex(kBatchDefaultFormatEntry);
             return;
-        case kBatchAutoLevel:
+        case FilterType::kAutoLevel:
             m_preset->clear();
             m_preset->addItem(QStringLiteral("No Presets Available"));
             m_preset->setCurrentIndex(-1);
             return;
-        case kBatchForensics:
+        case FilterType::kEzForensics:
             m_preset->clear();
             m_preset->addItem(QStringLiteral("Double Click EzForensics Filter to select preset"));
             m_preset->setCurrentIndex(0);
@@ -379,9 +379,9 @@ void CBatchEdit::OnOperationSettings()
         return;
     }
     OpenFilterDialog(type, item->text());
-    if (type == kBatchMultiFilter) {
+    if (type == FilterType::kMultiFilter) {
         if (CFilterGraph* graph = MultiFilterWindow()) graph->SelectPreset(m_preset->currentText());
-    } else if (m_filter && type != kBatchForensics && !m_preset->currentText().isEmpty()) {
+    } else if (m_filter && type != FilterType::kEzForensics && !m_preset->currentText().isEmpty()) {
         MemoryPresetList presets;
         m_filter->FillPresetCombo(presets);
         for (const QString& name : presets.Names())
@@ -412,7 +412,7 @@ CFilterGraph* CBatchEdit::MultiFilterWindow()
 void CBatchEdit::OpenFilterDialog(int type, const QString& caption)
 {
     ReleaseFilter();
-    if (type == kBatchMultiFilter) {
+    if (type == FilterType::kMultiFilter) {
         MultiFilterWindow();
         return;
     }
@@ -530,7 +530,7 @@ BatchResult CBatchEdit::RunOperation(int type, BatchJob job)
         case BatchKind::kAutoLevel:
             return CBatchRun(job).AutoLevelFiles();
         case BatchKind::kConversion: {
-            if (type == kBatchWaveToMp3) {
+            if (type == FilterType::kConvertWaveToMp3) {
                 const int entry = m_preset->currentIndex() < 0 ? kBatchDefaultBitRateEntry
                                                                : m_preset->currentIndex();
                 const auto rates = BatchMp3BitRates();
@@ -577,7 +577,7 @@ BatchResult CBatchEdit::RunOperation(int type, BatchJob job)
 // set up) runs as it stands, its controls taken first; none open, a new one with "Default".
 bool CBatchEdit::UsesSetUpWindow(int type)
 {
-    if (type != kBatchForensics || !m_filter || m_filter->GetType() != type) return false;
+    if (type != FilterType::kEzForensics || !m_filter || m_filter->GetType() != type) return false;
     if (auto* window = dynamic_cast<CFilterDialog*>(m_filter->GetDialog());
         window && window->IsWindowOpen())
         window->ControlsToFilter();
@@ -650,7 +650,7 @@ void CBatchEdit::OnRunBatch()
         ShowMessageId(kStringBatchOverwriteWarning, Msg::YesNo | Msg::IconWarning) != Msg::IdYes)
         return;
     kDestDir.Write(job.destination.folder);
-    if (job.settings.type == kBatchNormalise &&
+    if (job.settings.type == FilterType::kNormalise &&
         ShowMessageId(kStringBatchNormaliseWarning, Msg::OkCancel | Msg::IconInformation) !=
             Msg::IdOk)
         return;

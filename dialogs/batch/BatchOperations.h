@@ -1,36 +1,27 @@
-// dialogs/batch/BatchOperations.h — the batch editor's fixed tables: the 46 operations in display
-// order (type id, icon, name) and what kind each is, the MP3 bit rates of the wave-to-MP3
-// conversion, the output formats of the sample-rate change, and the entries the preset combo
-// shows for the operations that have no presets of their own.
+// dialogs/batch/BatchOperations.h — the batch editor's fixed tables beside its list of operations
+// (BatchOperationTypes, filters/framework/FilterTypeTables.h): what kind each operation is, the MP3
+// bit rates of the wave-to-MP3 conversion, the output formats of the sample-rate change, and the
+// entries the preset combo shows for the operations that have no presets of their own.
 #pragma once
+#include "filters/framework/FilterTypeTables.h"
+#include "filters/framework/FilterTypes.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <span>
 
-struct FILTERTYPEINFO {
-    int type;          // filter type id
-    int icon;          // icon resource id
-    const char* name;  // shown in the operation list
-};
-
+// What the editor does with an operation, by its type id (FilterType::k*).
 enum class BatchKind {
     kFilter,       // every type not listed below: runs through the filter's own window
-    kMultiFilter,  // 28
-    kNormalise,    // 32
-    kConversion,   // 38 MP3->wave, 39 wave->MP3, 40 AIFF->wave, 41 wave->AIFF
-    kConcatenate,  // 42
-    kResample,     // 48
-    kAutoLevel,    // 52
+    kMultiFilter,  // kMultiFilter
+    kNormalise,    // kNormalise
+    kConversion,   // kConvertMp3ToWave, kConvertWaveToMp3, kConvertAiffToWave, kConvertWaveToAiff
+    kConcatenate,  // kConcatenate
+    kResample,     // kChangeFormat
+    kAutoLevel,    // kAutoLevel
 };
 
-constexpr int kBatchOperationCount = 46;
-constexpr int kBatchMultiFilter = 28, kBatchNormalise = 32, kBatchMp3ToWave = 38,
-              kBatchWaveToMp3 = 39, kBatchAiffToWave = 40, kBatchWaveToAiff = 41,
-              kBatchConcatenate = 42, kBatchPlugins = 45, kBatchResample = 48, kBatchAutoLevel = 52,
-              kBatchForensics = 58;
-
-std::span<const FILTERTYPEINFO> BatchOperations();
 BatchKind BatchKindOf(int type);
 // Operations whose settings window is none (string 228 on a double click).
 bool BatchHasNoSettings(int type);

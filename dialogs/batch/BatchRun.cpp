@@ -103,7 +103,7 @@ bool CBatchRun::SelectPreset()
 {
     const QString text = m_job.settings.preset;
     if (text.isEmpty()) return true;
-    if (!m_job.chain && m_job.filter->GetType() == kBatchForensics) return true;
+    if (!m_job.chain && m_job.filter->GetType() == FilterType::kEzForensics) return true;
     MemoryPresetList presets;
     if (m_job.chain)
         m_job.chain->Store().FillPresetCombo(presets);
@@ -194,7 +194,7 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     request.rangeEnd = end;
     request.destination = written.Path();  // written into as it is, renamed over the target here
     request.preview = true;  // no overwrite question: the batch has asked about the target
-    request.filterType = m_job.chain ? kFilterTypeMultiFilter : m_job.filter->GetType();
+    request.filterType = m_job.chain ? FilterType::kMultiFilter : m_job.filter->GetType();
     request.filter = m_job.filter;
     request.chain = m_job.chain;
     if (m_job.filter) m_job.filter->SetRunning(true);

@@ -35,12 +35,12 @@ bool ConvertUsesEncoderLibrary()
 QString ConvertExtensionOf(int type)
 {
     switch (type) {
-        case kBatchWaveToMp3:
+        case FilterType::kConvertWaveToMp3:
             // oggenc writes Ogg Vorbis, which is never named ".mp3".
             return !ConvertUsesEncoderLibrary() && EncoderTypeSetting() == kOggVorbisEncoderType
                        ? QStringLiteral("ogg")
                        : QStringLiteral("mp3");
-        case kBatchWaveToAiff:
+        case FilterType::kConvertWaveToAiff:
             return QStringLiteral("aif");
         default:
             return QStringLiteral("wav");
@@ -93,19 +93,19 @@ int CBatchRun::ConvertOne(int type, const QString& path, QString& output, int in
     CWaveBuffer buffer(kConvertBufferLength, kConvertBufferLength);
     int result = -1;
     switch (type) {
-        case kBatchMp3ToWave:
+        case FilterType::kConvertMp3ToWave:
             result = codecs::ConvertMp3ToWave(buffer, path, output, index);
             break;
-        case kBatchAiffToWave:
+        case FilterType::kConvertAiffToWave:
             result = codecs::ConvertAiffToWave(buffer, path, output, index);
             break;
-        case kBatchWaveToAiff:
+        case FilterType::kConvertWaveToAiff:
             if (const int opened = buffer.OpenForRead(path, true); opened != kWaveOk)
                 ShowMessage(ReadFailureText(opened, path), Msg::Ok | Msg::IconError);
             else
                 result = codecs::ConvertToAiff(buffer, output, 0);
             break;
-        case kBatchWaveToMp3:
+        case FilterType::kConvertWaveToMp3:
             result = EncodeWithChosenEncoder(path, output);
             break;
         default:

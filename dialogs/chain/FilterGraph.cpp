@@ -430,7 +430,7 @@ void CFilterGraph::Run()
     const uint32_t outputStart = wavefile::DataLength(LiveLogs::OutputLogPath(m_logBase));
     EnsurePluginWindows();
     SetRunning(true);
-    StartRun(kFilterTypeMultiFilter, nullptr);
+    StartRun(FilterType::kMultiFilter, nullptr);
     SetRunning(false);
     transport.Takes().EnableOutputRecording(false);
     transport.Takes().EnableInputRecording(false);

@@ -197,10 +197,12 @@ int CCrossfade::CurveCode() const
     return radio >= 0 && radio < 3 ? kCurveCodes[radio] : 1;
 }
 
-std::vector<int> CCrossfade::Percentages() const
+CrossfadePercents CCrossfade::Percentages() const
 {
-    std::vector<int> out;
-    for (CNumEdit* edit : m_levels) out.push_back(LevelPercentFromTenths(edit->GetValue()));
+    static_assert(std::size(CrossfadePercents{}) == std::size(decltype(m_levels){}));
+    CrossfadePercents out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = LevelPercentFromTenths(m_levels[i]->GetValue());
     return out;
 }
 
@@ -248,7 +250,7 @@ bool CCrossfade::Crossfade(bool preview)
     ShowRunning(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     kSlope.Write(std::max(m_curves->checkedId(), 0));
-    const std::vector<int> gains = Percentages();
+    const CrossfadePercents gains = Percentages();
     const int curve = CurveCode();
     QPointer<CCrossfade> self(this);
     QPointer<CWavorDoc> doc = m_doc;
@@ -267,13 +269,13 @@ bool CCrossfade::Crossfade(bool preview)
         doc->Source().Close();
         doc->Dest().Close();
         done = CWaveUtils().Crossfade(file1, file2, source.GetSelStart(), source.GetSelEnd(),
-                                      pane->GetSelStart(), pane->GetSelEnd(), gains[0], gains[1],
-                                      gains[2], gains[3], curve, preview, deviceReady);
+                                      pane->GetSelStart(), pane->GetSelEnd(), gains, curve, preview,
+                                      deviceReady);
         if (done && !preview) pane->UpdatePeakFile(0, length);
         reach = length;
     } else if (doc->IsSingleFileMode()) {
         // Queued in the cut list; the document refreshes its pane itself.
-        done = doc->FastEdit().PasteCrossfade({gains[0], gains[1], gains[2], gains[3]}, curve);
+        done = doc->FastEdit().PasteCrossfade(gains, curve);
     } else {
         EditTarget target;
         if (target.Take(*doc)) {
@@ -294,8 +296,7 @@ bool CCrossfade::Crossfade(bool preview)
                 g_bAbort = 0;
                 target.buffer->Close();
                 done = CWaveUtils().Crossfade(clip, target.file, 0, affected - start, start,
-                                              target.end, gains[0], gains[1], gains[2], gains[3],
-                                              curve, false, false);
+                                              target.end, gains, curve, false, false);
                 target.buffer->Close();
                 if (done) {
                     pane->UpdatePeakFile(start, affected);

@@ -8,6 +8,7 @@
 // four levels and the curve. Pressing "Do Crossfade" while one runs (the button reads "Cancel"
 // then) asks it to stop.
 #pragma once
+#include "engine/WaveUtils.h"
 #include "filters/widgets/FancyDialog.h"
 
 #include <QPointer>
@@ -41,7 +42,7 @@ public:
     // The curve code the sample work takes for the chosen radio.
     int CurveCode() const;
     // The four levels as percentages: file 1 start, stop, file 2 start, stop.
-    std::vector<int> Percentages() const;
+    CrossfadePercents Percentages() const;
     std::vector<int> CurrentValues() const;
     void LoadValues(const std::vector<int>& values);
 

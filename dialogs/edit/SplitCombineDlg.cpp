@@ -40,9 +40,7 @@ int ChannelsOf(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    if (wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                              nullptr) != 0)
-        return 0;
+    if (wavefile::GetFileInfo(path, bytes, channels, rate, true) != 0) return 0;
     return channels;
 }
 

@@ -47,7 +47,7 @@ public:
     void ZoomToRect(int left, int top, int right, int bottom);
     void Zoom(double factor);
     void ZoomFull();
-    // Scroll codes as ScrollCode.h (0 line left/up, 1 line right/down, 2 page left/up,
+    // Scroll codes as ScrollCodes.h (0 line left/up, 1 line right/down, 2 page left/up,
     // 3 page right/down, 5 thumb track at position).
     void OnHScroll(int code, int position);
     void OnVScroll(int code, int position);

@@ -408,7 +408,7 @@ void CSpectralDlg::OnSample(bool source)
     p[0] = m_nBins;
     average.SetParams(p);
     COvFilter* kept = m_pFilter;  // the spectral filter is set aside for the analysis run
-    const int result = StartRun(kFilterTypeAveragedSpectrum, &average);
+    const int result = StartRun(FilterType::kAveragedSpectrum, &average);
     m_pFilter = kept;
     if (result != 1) return;
     const int bins = average.GetBins();

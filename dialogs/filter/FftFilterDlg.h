@@ -93,7 +93,6 @@ private:
     void ResetFilterCurve(CSpectralFilter& filter);
     void ShowGainTraces();  // in modes 1-3: left gains red, sampled spectrum blue
     void ApplyRange(int index);
-    void ApplyMarkers();
     void ShowPlot();
     void ShowContextMenu(const QPoint& at);
 

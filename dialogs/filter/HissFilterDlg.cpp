@@ -266,7 +266,7 @@ void CHissFilter::OnSampleNoise()
     auto p = average.GetParams();
     p[0] = m_nBins;
     average.SetParams(p);
-    if (StartRun(kFilterTypeAveragedSpectrum, &average) != 1) return;  // the old print stays
+    if (StartRun(FilterType::kAveragedSpectrum, &average) != 1) return;  // the old print stays
     NoisePrint print;
     print.bins = average.GetBins();
     const int count = 2 * print.bins;  // what GetSpectrum writes

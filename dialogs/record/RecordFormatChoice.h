@@ -44,7 +44,7 @@ public:
     void BuildRecordFormat(WAVEFORMATEX& format) const;
 
     bool IsStereo() const { return m_nChannels == 0; }
-    int Channels() const { return m_nChannels; }  // 0 stereo, 1 mono
+    int Channels() const { return m_nChannels == 1 ? 1 : 2; }  // the count: 2 stereo, 1 mono
     int RateIndex() const { return m_nRateIndex; }
     int CustomRate() const { return m_nCustomRate; }
     int BitsPerSample() const { return m_nBitsPerSample; }
@@ -63,7 +63,7 @@ private:
     Hooks m_hooks;
     int m_nRateIndex = 3;
     int m_nCustomRate = 48000;
-    int m_nChannels = 0;
+    int m_nChannels = 0;  // the channel button checked, as stored: 0 stereo, 1 mono
     int m_nResolutionIndex = 1;
     int m_nBitsPerSample = 16;
     bool m_bFloat = false;

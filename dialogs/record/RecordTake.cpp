@@ -33,8 +33,7 @@ bool IsOpenAsDocument(const QString& path)
 bool TakeDataBytesOf(const QString& file, uint32_t& dataBytes)
 {
     int channels = 0, rate = 0;
-    return wavefile::GetFileInfo(file, dataBytes, channels, rate, nullptr, nullptr, true, nullptr,
-                                 nullptr) == 0;
+    return wavefile::GetFileInfo(file, dataBytes, channels, rate, true) == 0;
 }
 
 CTakeFiles& RecordTakeFiles()

@@ -1,5 +1,5 @@
 // engine/codecs/Mp3StreamIO.h — CMp3StreamIO, one MP3 (or Ogg Vorbis) encode through the encoder
-// library interface (BladeEncoder.h): settings, the 331-byte configuration block, whole chunks
+// library interface (EncoderLibrary.h): settings, the 331-byte configuration block, whole chunks
 // of 16-bit samples to the encoder and its bytes to the output file. The encoder is chosen by
 // the "MP3EncoderType" setting: 2 Ogg Vorbis, any other MP3.
 #pragma once

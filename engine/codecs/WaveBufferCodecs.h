@@ -74,7 +74,7 @@ int GetWmaInfo(const QString& path, uint32_t& bytes, int& channels, int& rate, i
 int ConvertWmaToWave(CWaveBuffer& buffer, const QString& source, QString& destination,
                      int progressBase);
 // Encodes the buffer's own file (any source it reads) into a new WMA file with the remembered
-// codec and format (DSEncoder.h: RememberedWmaChoice), asking first through the installed
+// codec and format (FfmpegEncoder.h: RememberedWmaChoice), asking first through the installed
 // chooser when ask is set (Cancel keeps the remembered pair). Status-bar progress
 // progressBase x 100 + percent, at most every 100 ms. 0 done; kConvertStopped when stopped (a
 // valid shorter file remains); 1 on any failure (the encoder's text is shown; message 229 when

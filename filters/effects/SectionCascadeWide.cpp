@@ -11,11 +11,11 @@
 // contractions into fused multiply-adds, so the results are the same to the last bit as the
 // two-lane form's.
 
-// Four lanes: the values never cross a call (all is inlined into the entry points compiled for
-// the wide registers), so the warning about their calling convention does not apply. It is
-// raised where LaneSection<Quad>::Run is defined, in the header, so it is silenced before the
-// include; this file is compiled on its own (its options keep it out of the unity batches).
-#pragma GCC diagnostic ignored "-Wpsabi"
+// Four-lane values cross no call: every helper is inlined into the entry points compiled for the
+// wide registers, and is compiled for them itself; they take such values by reference and
+// LaneSection's output-parameter Run, since a 32-byte vector passed or returned by value by a
+// function compiled without those registers changes the calling convention (-Wpsabi). This file
+// is compiled on its own (its options keep it out of the unity batches).
 #include "SectionLanes.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ namespace {
 
 using Quad = double __attribute__((vector_size(32)));
 using QuadMask = long long __attribute__((vector_size(32)));
-#define WAVOR_INLINE __attribute__((always_inline)) inline
+#define WAVOR_INLINE __attribute__((always_inline, target("avx"))) inline
 
 constexpr int kMaxValues = 3;       // values per pass: their states fit the registers
 constexpr std::ptrdiff_t kLag = 4;  // samples between a value's two sections (a power of 2)
@@ -37,11 +37,11 @@ WAVOR_INLINE Quad Join(StereoLanes first, StereoLanes second)
     return __builtin_shufflevector(first, second, 0, 1, 2, 3);
 }
 
-WAVOR_INLINE StereoLanes FirstOf(Quad v)
+WAVOR_INLINE StereoLanes FirstOf(const Quad& v)
 {
     return __builtin_shufflevector(v, v, 0, 1);
 }
-WAVOR_INLINE StereoLanes SecondOf(Quad v)
+WAVOR_INLINE StereoLanes SecondOf(const Quad& v)
 {
     return __builtin_shufflevector(v, v, 2, 3);
 }
@@ -121,7 +121,7 @@ private:
             // second section's input now, the second's the next value's first section's input.
             Quad& out = m_out[j][i & (kLag - 1)];
             const Quad before = out;
-            out = s.Run(Join(carry, FirstOf(before)));
+            s.Run(Join(carry, FirstOf(before)), out);
             if constexpr (AtEdge) {
                 const QuadMask inside = InsideLanes(j, i, n);
                 s.w1 = inside ? s.w1 : w1;

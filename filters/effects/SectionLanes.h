@@ -20,15 +20,22 @@ struct LaneSection {
 
     V Run(V x)
     {
+        V y;
+        Run(x, y);
+        return y;
+    }
+    // The same, the output written to y: the form for values that are not passed or returned by
+    // value where the registers that hold them are not enabled (four lanes of doubles).
+    void Run(const V& x, V& y)
+    {
         V w0 = x;
         w0 -= b1 * w1;
         w0 -= b2 * w2;
-        V y = a0 * w0;
+        y = a0 * w0;
         y += a1 * w1;
         y += a2 * w2;
         w2 = w1;
         w1 = w0;
-        return y;
     }
 };
 

@@ -62,7 +62,7 @@ FilterRunResult ReportCannotSeek()
 // Analysis runs produce no output.
 bool IsAnalysisType(int type)
 {
-    return type == kFilterTypeMarkSilence || type == kFilterTypeAveragedSpectrum;
+    return type == FilterType::kMarkSilence || type == FilterType::kAveragedSpectrum;
 }
 
 // The source's format with the channel count of the channel mode.
@@ -212,9 +212,9 @@ FilterRunResult FilterRun::Execute()
     BeginProgress();
     if (!StartPreview()) return kRunOk;
     // The change of speed writes more or less than the range: the size must follow.
-    if (m_request.filterType == kFilterTypeChangeSpeed && m_request.selective)
+    if (m_request.filterType == FilterType::kChangeSpeed && m_request.selective)
         m_markDataSize = true;
-    const bool chainRun = m_request.filterType == kFilterTypeMultiFilter && m_request.chain;
+    const bool chainRun = m_request.filterType == FilterType::kMultiFilter && m_request.chain;
     if (const std::optional<FilterRunResult> ended = chainRun ? RunChain() : RunFilter())
         return *ended;
     if (const FilterRunResult result = CheckSourceStillOpen()) return result;

@@ -27,6 +27,7 @@
 // button and a second Run reach the running loop.
 #pragma once
 #include "FilterRunContext.h"
+#include "FilterTypes.h"
 #include "engine/ChannelMode.h"
 
 #include <QString>
@@ -51,12 +52,6 @@ enum FilterRunResult : int {
     kRunDestinationFailed = 10,   // the destination cannot be opened
     kRunEmptyRange = 11,          // the range is empty or ends before it starts
 };
-
-// Filter type ids the loop treats specially.
-constexpr int kFilterTypeAveragedSpectrum = 9;  // analysis run: no output
-constexpr int kFilterTypeChangeSpeed = 21;      // output length differs from the range
-constexpr int kFilterTypeMarkSilence = 27;      // analysis run: no output
-constexpr int kFilterTypeMultiFilter = 28;      // runs its own chain (IFilterChainRun)
 
 // What the loop asks of the main frame besides the status bar (engine/ShellStatus.h).
 class IBlockLoopShell {

@@ -9,13 +9,17 @@ namespace FilterType {
 
 inline constexpr int kFileConversion = 0;
 inline constexpr int kAveraging = 2;
-inline constexpr int kIgnored3 = 3;  // answered without a filter, nothing done
+// Answered without a filter, nothing done; a run under this id is still taken to change the
+// length of its range, as the change of speed and the stretch do.
+inline constexpr int kIgnored3 = 3;
 inline constexpr int kIgnored5 = 5;  // answered without a filter, nothing done
 inline constexpr int kMedian = 6;
 // The median filter's set-up: the simple-filter window at its median page.
 inline constexpr int kMedianSetup = 7;
 inline constexpr int kContinuousNoise = 8;
-inline constexpr int kNoiseAverage = 9;  // the noise print's spectrum averaging (no window)
+// The averaged spectrum of a range (the noise print's capture): an analysis run, no output and
+// no window.
+inline constexpr int kAveragedSpectrum = 9;
 inline constexpr int kBandPass = 11;
 inline constexpr int kHighPass = 12;
 inline constexpr int kNotch = 13;
@@ -30,9 +34,10 @@ inline constexpr int kReverb = 23;
 inline constexpr int kValveAmplifier = 24;
 inline constexpr int kDynamics = 25;
 inline constexpr int kParagraphicEq = 26;
-// Finding silent passages (its own window, not a filter window).
+// Finding silent passages (its own window, not a filter window): an analysis run, no output.
 inline constexpr int kMarkSilence = 27;
-// A run of the multi-filter chain (the batch editor's operation).
+// A run of the multi-filter chain (the batch editor's operation, and the chain window's run,
+// which the block loop hands to the chain itself).
 inline constexpr int kMultiFilter = 28;
 inline constexpr int kChannelBlender = 29;
 inline constexpr int kAdaptive = 30;

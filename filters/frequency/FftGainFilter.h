@@ -64,7 +64,6 @@ private:
     void ResetAccumulator();
     void ShapeFrame(double* const* spectra, int n);
     void Accumulate();
-    std::vector<double> CurveValues() const;  // c(i) for i < B
     double MatchRatio(int i, int from, int to) const;
 
     // Gain curve and spectra

@@ -99,7 +99,6 @@ private:
     };
 
     void DeriveWorkingValues();
-    bool AddSample(int channel, int32_t x);  // true when the frame is full
     bool ProcessFrame(CWaveBuffer& output, int outputCount);
     void Transform(std::vector<double>& data, bool forward);
     void ComputeGains(int channel, std::vector<double>& gains);

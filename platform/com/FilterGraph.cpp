@@ -68,8 +68,12 @@ private:
     std::u16string UniqueName(const OleChar* wanted) const;
     template <class Step>
     HRESULT ForEachFilter(Step step);
+    HRESULT PauseHeld();  // Pause with m_lock held
 
-    std::recursive_mutex m_lock;
+    // Plain, not recursive: Run pauses through PauseHeld, and no filter, pin or event sink
+    // called under it calls back into the graph's locked members (a filter's events go to
+    // Notify, under m_eventLock).
+    std::mutex m_lock;
     std::vector<ComPtr<IBaseFilter>> m_filters;
     FILTER_STATE m_state = State_Stopped;
     std::mutex m_eventLock;
@@ -214,7 +218,7 @@ HRESULT CFilterGraph::Run()
     std::lock_guard hold(m_lock);
     if (m_state == State_Running) return S_OK;
     if (m_state == State_Stopped) {
-        const HRESULT hr = Pause();
+        const HRESULT hr = PauseHeld();
         if (!Succeeded(hr)) return hr;
     }
     const HRESULT hr = ForEachFilter([](IBaseFilter* f) { return f->Run(0); });
@@ -225,6 +229,11 @@ HRESULT CFilterGraph::Run()
 HRESULT CFilterGraph::Pause()
 {
     std::lock_guard hold(m_lock);
+    return PauseHeld();
+}
+
+HRESULT CFilterGraph::PauseHeld()
+{
     const HRESULT hr = ForEachFilter([](IBaseFilter* f) { return f->Pause(); });
     if (Succeeded(hr)) m_state = State_Paused;
     return hr;

@@ -4,8 +4,9 @@
 // clockwise (anticlockwise when inverted), turned by the zero angle; the range runs once round the
 // circle (0..359 by default). The user drags the dot or uses Page Up/Down and the arrow keys, which
 // wrap round the range. The parent hears of changes through posted kWmHScroll window messages, as
-// from a trackbar: wParam = code | position << 16, lParam = the control (codes: ScrollCode.h 0 line
-// up, 1 line down, 2 page up, 3 page down, 4 thumb position, 5 thumb track, 8 end of tracking).
+// from a trackbar: wParam = code | position << 16, lParam = the control (codes: ScrollCodes.h 0
+// line up, 1 line down, 2 page up, 3 page down, 4 thumb position, 5 thumb track, 8 end of
+// tracking).
 #pragma once
 #include <QColor>
 #include <QPoint>

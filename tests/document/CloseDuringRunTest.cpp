@@ -7,6 +7,7 @@
 #include "engine/SystemInfo.h"
 #include "platform/messages/MessageBox.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/EventWait.h"
 
 #include <gtest/gtest.h>
 #include <QMetaObject>
@@ -53,7 +54,7 @@ TEST(CloseDuringRun, RaisesTheStopAndWaitsForTheRunToClear)
 
         EXPECT_EQ(g_bAbort.load(), 1) << "the run was told to stop";
         EXPECT_TRUE(doc) << "nothing is freed while the run is active";
-        EXPECT_TRUE(DocumentTestProgram::PumpUntil([&] { return doc.isNull(); }));
+        EXPECT_TRUE(WaitUntil([&] { return doc.isNull(); }));
         EXPECT_FALSE(closingWhenRunCleared);
         EXPECT_EQ(runActiveWhenDestroyed, 0);
         EXPECT_TRUE(program.frame->ChildFrames().isEmpty());
@@ -82,7 +83,7 @@ TEST(CloseDuringRun, ACloseFromInsideTheRunLoopLetsTheLoopEndFirst)
     EXPECT_EQ(g_bAbort.load(), 1);
     EXPECT_LT(blocks, 1000);
 
-    EXPECT_TRUE(DocumentTestProgram::PumpUntil([&] { return doc.isNull(); }));
+    EXPECT_TRUE(WaitUntil([&] { return doc.isNull(); }));
 }
 
 TEST(CloseDuringRun, AWindowCloseAfterTheRunStillAsksAboutATempDestination)
@@ -99,7 +100,7 @@ TEST(CloseDuringRun, AWindowCloseAfterTheRunStillAsksAboutATempDestination)
     TestMessages().Answer({Msg::IdCancel});
 
     EXPECT_FALSE(doc->Frames().first()->close());
-    EXPECT_TRUE(DocumentTestProgram::PumpUntil([&] { return !TestMessages().Shown().empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !TestMessages().Shown().empty(); }));
     DocumentTestProgram::Flush();
     EXPECT_TRUE(doc) << "Cancel keeps the window";
 }

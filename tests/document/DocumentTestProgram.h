@@ -115,19 +115,6 @@ struct DocumentTestProgram {
         return dynamic_cast<CWavorDoc*>(app.OpenDocumentFile(path));
     }
     static void Flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    // Runs the event loop until done() holds (false after five seconds, so a fault fails the
-    // test instead of hanging it).
-    template <class Done>
-    static bool PumpUntil(Done done)
-    {
-        const QDeadlineTimer deadline(5000);
-        while (!done() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            Flush();
-        }
-        return done();
-    }
 };
 
 // A 16-bit PCM wave of `frames` frames in the test folder; returns its path.

@@ -9,6 +9,7 @@
 #include "document/HistoryDlg.h"
 #include "platform/controls/ListBoxEBX.h"
 #include "platform/ui/ToolWindow.h"
+#include "tests/support/EventWait.h"
 
 #include <QMdiArea>
 #include <QStyle>
@@ -160,7 +161,7 @@ namespace {
 void Activate(EditProgram& program, CWavorDoc& doc)
 {
     program.frame->MdiArea()->setActiveSubWindow(doc.Frames().constFirst());
-    DocumentTestProgram::PumpUntil([&doc] { return GetActiveWaveDoc() == &doc; });
+    WaitUntil([&doc] { return GetActiveWaveDoc() == &doc; });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/VideoFixtures.h"
+#include "tests/support/EventWait.h"
 
 #include <QKeyEvent>
 #include <QSlider>
@@ -146,7 +147,7 @@ TEST_F(VideoViewTest, TheEndOfTheFileStopsOnTheLastPicture)
     view->OnCmdMsg(DocCmd::kPlayFile, CmdMsg::Command, nullptr);  // Play File
     EXPECT_TRUE(doc->isRunning());
     EXPECT_EQ(doc->Title(), doc->PathName());  // running: the name alone
-    ASSERT_TRUE(DocumentTestProgram::PumpUntil([&] { return !doc->isRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !doc->isRunning(); }));
     EXPECT_EQ(doc->getPositionPerMille(), 1000);
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FileSinkTransport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/EventWait.h"
 
 #include <QFile>
 
@@ -52,12 +53,10 @@ TEST_F(ViewPlayTest, PlayRangeWidensTheSelectionWithinTheFile)
         view->SourcePane().SetSelectionEnd(c.selEnd);
         view->PlayRange(c.ms);
         ASSERT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Playing);
-        ASSERT_TRUE(
-            DocumentTestProgram::PumpUntil([] { return CWaveIO::Transport().IsStopped(); }));
+        ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().IsStopped(); }));
         EXPECT_EQ(ReadFileBytes(OutPath()), data.mid(int(c.start), int(c.end - c.start)));
-        EXPECT_TRUE(DocumentTestProgram::PumpUntil([&] {
-            return !IsWindowTimerActive(view, kCursorTimerId);
-        })) << "the cursor timer stops once the transport is idle";
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowTimerActive(view, kCursorTimerId); }))
+            << "the cursor timer stops once the transport is idle";
         EXPECT_EQ(view->SourcePane().Cursor().GetPlayCursor(), int64_t(c.end))
             << "left where playback ended";
     }
@@ -93,8 +92,7 @@ TEST_F(ViewPlayTest, FastEditPlaysTheEditedStreamAtTheChosenLevel)
         QFile::remove(OutPath());
         doc->OnPlayFile();
         ASSERT_EQ(CWaveIO::Transport().GetState(), CWaveIO::State::Playing);
-        ASSERT_TRUE(
-            DocumentTestProgram::PumpUntil([] { return CWaveIO::Transport().IsStopped(); }));
+        ASSERT_TRUE(WaitUntil([] { return CWaveIO::Transport().IsStopped(); }));
         EXPECT_TRUE(ReadFileBytes(OutPath()) == c.expected);
     }
     EXPECT_TRUE(ReadFileBytes(path).mid(kWaveHeaderBytes) == data);

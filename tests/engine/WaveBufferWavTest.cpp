@@ -194,9 +194,7 @@ TEST(WaveBufferWav, OpenResultsForMissingFilesAndExtensions)
     EXPECT_EQ(b.OpenForRead(Path("pipe.wav"), true), 103);  // refused, never waits for a writer
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    EXPECT_EQ(wavefile::GetFileInfo(Path("pipe.wav"), bytes, channels, rate, nullptr, nullptr, true,
-                                    nullptr, nullptr),
-              103);
+    EXPECT_EQ(wavefile::GetFileInfo(Path("pipe.wav"), bytes, channels, rate, true), 103);
     const QString readOnly = Write("ro.wav", Pcm16(1, {1, 2}));
     const QString unreadable = Write("wo.wav", Pcm16(1, {1, 2}));
     QFile::setPermissions(readOnly, QFile::ReadOwner);
@@ -495,9 +493,7 @@ TEST(WaveBufferWav, AppendPastFourGigabytesIsRefusedBeforeWriting)
     EXPECT_EQ(QFileInfo(path).size(), 44 + qint64(data) + 200);
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    ASSERT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                                    nullptr),
-              0);
+    ASSERT_EQ(wavefile::GetFileInfo(path, bytes, channels, rate, true), 0);
     EXPECT_EQ(bytes, data + 200);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);  // told once
     EXPECT_TRUE(TestMessages().Texts()[0].contains("4 GB"));

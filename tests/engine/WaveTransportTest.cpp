@@ -220,8 +220,7 @@ uint32_t DataChunkBytes(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    const int r = wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true,
-                                        nullptr, nullptr);
+    const int r = wavefile::GetFileInfo(path, bytes, channels, rate, true);
     return r == 0 ? bytes : 0xFFFFFFFFu;
 }
 

@@ -331,7 +331,7 @@ TEST_P(WaveEdit, CrossfadeCurvesAndADestinationEndingInsideTheRange)
             SCOPED_TRACE(testing::Message() << curve << " up to " << limit.high);
             const QString dst = WriteWav("b.wav", L(), b);
             // From frame 1500 of 3000: the last 500 frames of the source land past the end.
-            ASSERT_TRUE(utils.Crossfade(src, dst, 0, 0, 1500 * FrameBytes(), 0, 0, 100, 100, 0,
+            ASSERT_TRUE(utils.Crossfade(src, dst, 0, 0, 1500 * FrameBytes(), 0, {0, 100, 100, 0},
                                         curve, false, false));
             const std::vector<int32_t> got = ReadSamples(dst, L().bits);
             EXPECT_EQ(got,
@@ -345,7 +345,7 @@ TEST_P(WaveEdit, CrossfadeCurvesAndADestinationEndingInsideTheRange)
     // A preview without a ready device plays nothing and changes nothing.
     const QByteArray before = ReadFileBytes(EditPath("b.wav"));
     EXPECT_FALSE(
-        utils.Crossfade(src, EditPath("b.wav"), 0, 0, 0, 0, 0, 100, 100, 0, 1, true, false));
+        utils.Crossfade(src, EditPath("b.wav"), 0, 0, 0, 0, {0, 100, 100, 0}, 1, true, false));
     EXPECT_EQ(ReadFileBytes(EditPath("b.wav")), before);
 }
 
@@ -549,7 +549,7 @@ TEST_F(WaveEditFault, FailedWritesLoseNothing)
         // The crossfade grows the destination past the limit: refused, the target as it was.
         FileSizeLimit limit(rlim_t(size) + 100);
         EXPECT_FALSE(
-            utils.Crossfade(other, target, 0, 0, 1900 * 4, 0, 100, 0, 0, 100, 1, false, false));
+            utils.Crossfade(other, target, 0, 0, 1900 * 4, 0, {100, 0, 0, 100}, 1, false, false));
     }
     EXPECT_EQ(ReadFileBytes(target), before);
     {

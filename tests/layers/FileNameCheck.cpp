@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -36,13 +37,20 @@ std::vector<std::string> ClassesDefinedIn(const std::string& text)
     return names;
 }
 
-// A class named after its file: "CNotch" or "Notch" in Notch.h, an interface "IPin" in Pin.h,
-// a window "CNotch" in NotchDlg.h.
-bool NamedAfter(const std::string& name, const std::string& stem)
+std::string Lower(std::string text)
 {
-    const bool prefixed = name.size() > 1 && std::string("CITE").find(name[0]) != std::string::npos;
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A class named after its file, letter case aside: "CNotch" or "Notch" in Notch.h, an interface
+// "IPin" in Pin.h, a window "CNotch" in NotchDlg.h, "CXMLPlayList" in XmlPlayList.h.
+bool NamedAfter(const std::string& className, const std::string& fileStem)
+{
+    const std::string name = Lower(className), stem = Lower(fileStem);
+    const bool prefixed = name.size() > 1 && std::string("cite").find(name[0]) != std::string::npos;
     const std::string bare = prefixed ? name.substr(1) : name;
-    const std::string window = stem.size() > 3 && stem.compare(stem.size() - 3, 3, "Dlg") == 0
+    const std::string window = stem.size() > 3 && stem.compare(stem.size() - 3, 3, "dlg") == 0
                                    ? stem.substr(0, stem.size() - 3)
                                    : stem;
     return name == stem || bare == stem || name == window || bare == window;

@@ -1,6 +1,6 @@
 // tests/layers/TreeChecks.h — more checks over a source tree, beside the folder order:
 // libraries that hold no window stay without window headers, each file's opening comment names
-// the file it opens, and files are named after the classes they hold.
+// the file it opens, files are named after the classes they hold, and no type is defined twice.
 #pragma once
 #include <filesystem>
 #include <string>
@@ -35,5 +35,12 @@ std::vector<std::string> CheckOpeningComments(const std::filesystem::path& root,
 //   glossary line names it (main.cpp aside).
 std::vector<std::string> CheckFileNames(const std::filesystem::path& root,
                                         const std::vector<std::string>& order);
+
+// One line per fault: "<type>: defined in <file>, <file>": a class, struct, union or enum of
+// one name (with its namespaces) defined at namespace level in two files of the listed folders,
+// outside anonymous namespaces. Two such definitions are linked into one program without a
+// word from the linker, and if their layouts differ the program reads one as the other.
+std::vector<std::string> CheckOneDefinition(const std::filesystem::path& root,
+                                            const std::vector<std::string>& order);
 
 }  // namespace layers

@@ -59,6 +59,18 @@ fs::path CoreAndWindowTree(const QTemporaryDir& dir)
         "// gui/Old.h — old.\nclass CHistoric {\n    class Inner {\n    };\n};\n");
     layers::WriteTreeFile(root / "docs/glossary.md",
                           "| `gui/Old.h` | `CHistoric` | an old name |\n");
+    // A name in other letter case; types of one name in other namespaces, in an anonymous one,
+    // declared again or nested.
+    layers::WriteTreeFile(root / "gui/XmlList.h",
+                          "// gui/XmlList.h — a list.\nclass CXMLList {\n};\n");
+    layers::WriteTreeFile(root / "core/CoreRow.h",
+                          "// core/CoreRow.h — a row.\nstruct CoreRow {\n    int a;\n};\n"
+                          "namespace tables {\nenum class Kind { kA };\n}  // namespace tables\n");
+    layers::WriteTreeFile(root / "gui/Gui.cpp",
+                          "// gui/Gui.cpp — a window.\n#include <QtWidgets/QWidget>\n"
+                          "namespace {\nstruct CoreRow {\n    char c;\n};\n}  // namespace\n"
+                          "enum class Kind { kB };\nstruct CoreRow;\n"
+                          "struct CHistoric::Inner {\n};\n");
     return root;
 }
 
@@ -70,6 +82,8 @@ std::vector<std::string> TreeFaults(const fs::path& root)
     faults.insert(faults.end(), comments.begin(), comments.end());
     const auto names = layers::CheckFileNames(root, order);
     faults.insert(faults.end(), names.begin(), names.end());
+    const auto twice = layers::CheckOneDefinition(root, order);
+    faults.insert(faults.end(), twice.begin(), twice.end());
     return faults;
 }
 
@@ -125,6 +139,12 @@ const layers::PlantedFault kTreePlants[] = {
     {"source of no header's name", "gui/Helpers.cpp",
      "// gui/Helpers.cpp — helpers.\n",
      "gui/Helpers.cpp: builds no class of its name, and the glossary does not name it"},
+    {"a type defined in two headers", "gui/GuiRow.h",
+     "// gui/GuiRow.h — a row.\nclass CGuiRow {\n};\nstruct CoreRow {\n    int a, b;\n};\n",
+     "CoreRow: defined in core/CoreRow.h, gui/GuiRow.h"},
+    {"a type defined in a header and a source", "above/Above.cpp",
+     "// above/Above.cpp — a window.\nnamespace tables {\nenum class Kind { kA };\n}  // namespace tables\n",
+     "tables::Kind: defined in above/Above.cpp, core/CoreRow.h"},
 };
 // clang-format on
 

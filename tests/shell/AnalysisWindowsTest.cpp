@@ -52,15 +52,6 @@ void Pump(int ms)
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-template <class Done>
-bool PumpUntil(Done done, int ms = 10000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 class AnalysisLive : public testing::Test {
 protected:
     void SetUp() override
@@ -84,7 +75,7 @@ protected:
     {
         CWaveIO& transport = CWaveIO::Transport();
         transport.Stop();
-        PumpUntil([&] { return transport.IsStopped(); });
+        WaitUntil([&] { return transport.IsStopped(); });
         transport.Links().SetSoundDevice(nullptr);
         transport.ReleasePlayBuffer();
         EndTestApplication(m_app);
@@ -128,7 +119,7 @@ TEST_F(AnalysisLive, MeterFollowsPlaybackAndEndsWithTheFrame)
 {
     Play();
     ASSERT_NE(g_pVuMeter, nullptr);
-    EXPECT_TRUE(PumpUntil([] { return g_pVuMeter->MaxLeft() > 16000 * 256 * 9 / 10; }));
+    EXPECT_TRUE(WaitUntil([] { return g_pVuMeter->MaxLeft() > 16000 * 256 * 9 / 10; }));
     EXPECT_LE(g_pVuMeter->MaxLeft(), 16000 * 256);
     Frame()->TriggerCommand(AppCmd::kMeterBar);  // hidden: still fed, nothing breaks
     EXPECT_FALSE(Frame()->MeterBarHost()->isVisible());
@@ -147,7 +138,7 @@ TEST_F(AnalysisLive, SpectrumClosedByEveryPathDuringPlayback)
         if (!window->Engine().m_bShowPeak) window->RunCommand(CSpectrum::kShowPeak);
         Play();
         // The peak settles on the 1 kHz bin (44100 / 1024 Hz per bin).
-        EXPECT_TRUE(PumpUntil([&] {
+        EXPECT_TRUE(WaitUntil([&] {
             Play();  // the null device plays faster than real time: start again when it ends
             return window->Plot()->PeakPoint() == 23;
         })) << window->Plot()->PeakPoint();
@@ -168,7 +159,7 @@ TEST_F(AnalysisLive, XYDisplayClosedByEveryPathDuringPlayback)
         CXYDisplay* window = g_pXYDisplay;
         window->SetAverageType(CXYDisplay::kLong);
         Play();
-        EXPECT_TRUE(PumpUntil([&] {
+        EXPECT_TRUE(WaitUntil([&] {
             Play();
             return window->AverageCount() > 2;
         }));
@@ -201,7 +192,7 @@ TEST_F(AnalysisLive, SpaceInTheAnalyserPlaysAndStops)
     EXPECT_EQ(QApplication::activeWindow(), window);
 
     QTest::keyClick(window->DisplayModeList(), Qt::Key_Space);
-    EXPECT_TRUE(PumpUntil([&] { return transport.IsStopped(); }));
+    EXPECT_TRUE(WaitUntil([&] { return transport.IsStopped(); }));
 }
 
 QWidget* TimeDisplay()
@@ -254,7 +245,7 @@ TEST_F(AnalysisLive, DisplayWindowsLendTheMainWindowsPlayAndFileKeys)
             EXPECT_EQ(fired.ids, std::vector<unsigned>{c.command});
         }
         CWaveIO::Transport().Stop();
-        PumpUntil([] { return CWaveIO::Transport().IsStopped(); });
+        WaitUntil([] { return CWaveIO::Transport().IsStopped(); });
         Frame()->TriggerCommand(c.window);  // closes it
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -72,7 +72,7 @@ TEST(ChainLiveRun, TheChainFiltersTheCapturedInputUntilTheRecordWindowStops)
     });
     watch.start(20);
     QTimer::singleShot(20000, recorder, [recorder] { recorder->StopButton()->click(); });
-    EXPECT_EQ(frame->Runs().RunFilter(kFilterTypeMultiFilter, nullptr, nullptr, false), 1);
+    EXPECT_EQ(frame->Runs().RunFilter(FilterType::kMultiFilter, nullptr, nullptr, false), 1);
     watch.stop();
 
     EXPECT_EQ(g_bRunActive, 0);

@@ -4,7 +4,7 @@
 // is written; the preset of eleven integers keeps its order.
 #include "shell/DispPrefs.h"
 #include "shell/PreferencesSheet.h"
-#include "shell/SonogramPrefs.h"
+#include "shell/SpectroPrefs.h"
 #include "shell/WavorApp.h"
 
 #include "engine/ShellServices.h"

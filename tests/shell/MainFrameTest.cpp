@@ -38,12 +38,22 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Kind = ActiveViewStatus::Kind;
+
+// A frame seen as const gives its status and its runs as const: neither can be changed through it.
+template <class Part>
+constexpr bool kReadOnly = std::is_const_v<std::remove_reference_t<Part>>;
+static_assert(kReadOnly<decltype(std::declval<const CMainFrame&>().Status())>);
+static_assert(kReadOnly<decltype(std::declval<const CMainFrame&>().Runs())>);
+static_assert(!kReadOnly<decltype(std::declval<CMainFrame&>().Status())>);
+static_assert(!kReadOnly<decltype(std::declval<CMainFrame&>().Runs())>);
 
 std::vector<unsigned> ButtonIds(const QToolBar* bar)
 {

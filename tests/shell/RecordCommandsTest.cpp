@@ -110,9 +110,7 @@ TEST_F(RecordCommands, ATimedStartAndStopRecordIntoTheFileAndOpenIt)
     EXPECT_EQ(m_app->Documents().first()->PathName(), file);
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    ASSERT_EQ(wavefile::GetFileInfo(file, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                                    nullptr),
-              0);
+    ASSERT_EQ(wavefile::GetFileInfo(file, bytes, channels, rate, true), 0);
     EXPECT_GE(bytes, kInputBytes);
 }
 

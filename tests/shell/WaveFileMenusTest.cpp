@@ -320,9 +320,7 @@ TEST(WaveFileMenus, SaveAsAndFileInfoFromTheMenuBar)
     const QString aiff = TestFolder() + "/menus/take.aif";
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    EXPECT_EQ(wavefile::GetFileInfo(aiff, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                                    nullptr),
-              0);
+    EXPECT_EQ(wavefile::GetFileInfo(aiff, bytes, channels, rate, true), 0);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(rate, 44100);
 

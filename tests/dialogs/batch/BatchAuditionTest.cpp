@@ -12,6 +12,7 @@
 #include "tests/support/HeldPlayTransport.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -55,16 +56,6 @@ protected:
         m_editor->Files()->setCurrentRow(m_editor->Files()->count() - 1);
         return path;
     }
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const QDeadlineTimer deadline(10000);
-        while (!done()) {
-            if (deadline.hasExpired()) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return true;
-    }
     HeldPlayTransport m_held;
     CDirectSound m_device{&m_held};
     std::unique_ptr<CBatchEdit> m_editor;
@@ -80,7 +71,7 @@ TEST_F(BatchAudition, PlaysTheSelectedFileAndTheButtonFollowsThePlayback)
     m_editor->OnAudition();
     EXPECT_EQ(m_editor->AuditionButton()->text(), "Stop");
     EXPECT_TRUE(m_editor->IsAuditioning());
-    ASSERT_TRUE(PumpUntil([&] { return m_editor->AuditionButton()->text() == "Aud&ition"; }))
+    ASSERT_TRUE(WaitUntil([&] { return m_editor->AuditionButton()->text() == "Aud&ition"; }))
         << "the button comes back when the file has played";
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
     EXPECT_TRUE(m_editor->PositionText()->text().isEmpty());
@@ -93,7 +84,7 @@ TEST_F(BatchAudition, PlaysTheSelectedFileAndTheButtonFollowsThePlayback)
     m_held.HoldNextBlock();
     m_editor->OnAudition();
     ASSERT_TRUE(m_editor->IsAuditioning());
-    EXPECT_TRUE(PumpUntil([&] { return !m_editor->PositionText()->text().isEmpty(); }))
+    EXPECT_TRUE(WaitUntil([&] { return !m_editor->PositionText()->text().isEmpty(); }))
         << "the position shows while it plays";
     EXPECT_TRUE(m_editor->IsAuditioning());
     m_held.Release();  // the press stops the playback, which joins the play thread
@@ -118,7 +109,7 @@ TEST_F(BatchAudition, TheEndNoticeOfAStoppedAuditionLeavesTheNextOnePlaying)
     m_editor->OnAudition();  // Audition again before the notice arrives
     ASSERT_TRUE(m_editor->IsAuditioning());
     // The position shows after the notice has been handled: it was queued first.
-    EXPECT_TRUE(PumpUntil([&] { return !m_editor->PositionText()->text().isEmpty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !m_editor->PositionText()->text().isEmpty(); }));
     EXPECT_TRUE(m_editor->IsAuditioning());
     EXPECT_EQ(m_editor->AuditionButton()->text(), "Stop");
 }

@@ -52,27 +52,41 @@ bool ShowedId(int id)
 
 }  // namespace
 
+TEST(BatchEdit, TheOperationListIsTheTypeTable)
+{
+    auto editor = OpenEditor();
+    const QListWidget* list = editor->Operations();
+    const std::span<const FILTERTYPEINFO> rows = BatchOperationTypes();
+    ASSERT_EQ(list->count(), int(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(list->item(int(i))->text(), QString::fromLatin1(rows[i].name));
+        editor->SelectOperation(rows[i].type);
+        EXPECT_EQ(list->currentRow(), int(i));
+    }
+}
+
 TEST(BatchEdit, ThePresetComboFollowsTheOperation)
 {
     CFileConversionFilter gain;
     gain.SavePreset("Half");
     auto editor = OpenEditor();
     QComboBox* combo = editor->PresetCombo();
-    editor->SelectOperation(kBatchWaveToMp3);
+    editor->SelectOperation(FilterType::kConvertWaveToMp3);
     EXPECT_EQ(combo->count(), 15);
     EXPECT_EQ(combo->currentText(), "128kBps");
-    editor->SelectOperation(kBatchAiffToWave);  // a conversion keeps the combo
+    editor->SelectOperation(FilterType::kConvertAiffToWave);  // a conversion keeps the combo
     EXPECT_EQ(combo->count(), 15);
-    editor->SelectOperation(kBatchResample);
+    editor->SelectOperation(FilterType::kChangeFormat);
     EXPECT_EQ(combo->currentText(), "16bits, 44kHz, No Dither");
     editor->SelectOperation(0);
     EXPECT_EQ(ComboItems(combo), QStringList{"Half"});
     combo->setEditText("typed");
     editor->SelectOperation(0);  // the same operation again: not refilled
     EXPECT_EQ(combo->currentText(), "typed");
-    editor->SelectOperation(kBatchAutoLevel);
+    editor->SelectOperation(FilterType::kAutoLevel);
     EXPECT_EQ(combo->currentIndex(), -1);
-    editor->SelectOperation(kBatchNormalise);  // no filter object: empty
+    editor->SelectOperation(FilterType::kNormalise);  // no filter object: empty
     EXPECT_EQ(combo->count(), 0);
 }
 
@@ -157,7 +171,7 @@ TEST(BatchEdit, TheOperationsWindowIsTheEditorsOwn)
     ASSERT_NE(editor->BatchFilterWindow(), nullptr);
     EXPECT_EQ(editor->BatchFilter()->GetType(), 12);
     TestMessages().Clear();
-    editor->SelectOperation(kBatchConcatenate);
+    editor->SelectOperation(FilterType::kConcatenate);
     editor->OnOperationSettings();
     EXPECT_TRUE(ShowedId(kStringNoFilterSettings));
 }
@@ -242,7 +256,7 @@ TEST(BatchEdit, EzForensicsRunsAsItsWindowWasSetUp)
     const QString path = ToneFile("a.wav", 44100);
     auto editor = OpenEditor();
     editor->AddFiles({path});
-    editor->SelectOperation(kBatchForensics);
+    editor->SelectOperation(FilterType::kEzForensics);
     EXPECT_EQ(editor->PresetCombo()->currentText(),
               "Double Click EzForensics Filter to select preset");
     editor->OnOperationSettings();  // the user opens the filter's window and sets it up
@@ -267,7 +281,7 @@ TEST(BatchEdit, AnUnreadableFileEndsTheBatchNamedOnceAfterA48kHzFile)
     };
     const Case cases[] = {
         {"filter", 0, "half", "a1.wav"},
-        {"wave to MP3", kBatchWaveToMp3, QString(), "a1.mp3"},
+        {"wave to MP3", FilterType::kConvertWaveToMp3, QString(), "a1.mp3"},
     };
     CFileConversionFilter half;
     half.SetParams({-60, -60, 0, 3, 0, 0, 0, 0, 0, 0, 0});
@@ -297,7 +311,7 @@ TEST(BatchEdit, AnUnreadableFileEndsTheBatchNamedOnceAfterA48kHzFile)
         EXPECT_FALSE(shown[0].contains("free disk space"));
         const QString output = TestFolder() + "/in/" + c.firstOutput;
         ASSERT_TRUE(QFileInfo::exists(output));
-        if (c.type == kBatchWaveToMp3) {
+        if (c.type == FilterType::kConvertWaveToMp3) {
             EXPECT_TRUE(ProbeSampleRate(output).startsWith("mp3,48000"))
                 << ProbeSampleRate(output).toStdString();
         }

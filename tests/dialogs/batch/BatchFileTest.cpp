@@ -176,9 +176,9 @@ TEST(BatchOutputName, FollowsTheDestinationAndOverwrite)
 
 TEST(BatchOperations, TablesHoldTheirRows)
 {
-    EXPECT_EQ(BatchOperations().size(), 46u);
+    EXPECT_EQ(BatchOperationTypes().size(), 46u);
     std::set<int> types;
-    for (const FILTERTYPEINFO& row : BatchOperations()) types.insert(row.type);
+    for (const FILTERTYPEINFO& row : BatchOperationTypes()) types.insert(row.type);
     EXPECT_EQ(types.size(), 46u);
     EXPECT_EQ(BatchOutputFormats().size(), 30u);
     const BatchOutputFormat row8 = BatchOutputFormats()[kBatchDefaultFormatEntry];

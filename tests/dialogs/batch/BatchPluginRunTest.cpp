@@ -101,14 +101,14 @@ TEST(BatchPluginRun, ThePluginFilterRunsASavedChainOverEveryFileLikeSox)
     ASSERT_FALSE(paths.contains(QString()));
     auto editor = BatchPluginEditor(paths);
     // The chain is set up in the editor's own plug-in window and kept under a name.
-    editor->OpenFilterDialog(kBatchPlugins, "LADSPA Plugins");
+    editor->OpenFilterDialog(FilterType::kPlugIns, "LADSPA Plugins");
     auto* window = dynamic_cast<CDirectXEnum*>(editor->BatchFilterWindow());
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(BatchPluginChainOfFirst(*window));
     ASSERT_TRUE(window->SaveChain("Echo at defaults"));
     window->close();
 
-    editor->SelectOperation(kBatchPlugins);
+    editor->SelectOperation(FilterType::kPlugIns);
     editor->PresetCombo()->setEditText("echo");
     ASSERT_FALSE(editor->Destination().useFolder);  // results beside their sources
     TestMessages().Clear();
@@ -142,7 +142,7 @@ TEST(BatchPluginRun, NormalisingAsksFirstAndTheRateChangeTakesTheCombosFormat)
     const QString path = TestFolder() + "/in/a.wav";
     ASSERT_TRUE(WriteTestWav(path, quiet));
     auto editor = BatchPluginEditor({path});
-    editor->SelectOperation(kBatchNormalise);
+    editor->SelectOperation(FilterType::kNormalise);
     TestMessages().Answer({Msg::IdCancel});
     editor->OnRunBatch();
     EXPECT_EQ(ReadTestWav(path).samples, quiet.samples);  // cancelled: untouched
@@ -152,7 +152,7 @@ TEST(BatchPluginRun, NormalisingAsksFirstAndTheRateChangeTakesTheCombosFormat)
     for (const int32_t s : ReadTestWav(path).samples) peak = std::max(peak, std::abs(s));
     EXPECT_GE(peak, 32766);
 
-    editor->SelectOperation(kBatchResample);
+    editor->SelectOperation(FilterType::kChangeFormat);
     editor->PresetCombo()->setCurrentIndex(0);  // 8 bits, 11025 Hz, flat dither
     TestMessages().Clear();
     editor->OnRunBatch();

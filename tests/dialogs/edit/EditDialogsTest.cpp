@@ -410,7 +410,7 @@ TEST(CrossfadeWindow, LevelsAndCurves)
     ASSERT_NE(doc, nullptr);
     auto* window = new CCrossfade(*doc, CCrossfade::kSourceIntoDest);
     EXPECT_EQ(S(window->windowTitle()), "Crossfade (File 1->File2)");
-    EXPECT_EQ(window->Percentages(), (std::vector<int>{0, 100, 100, 0}));
+    EXPECT_EQ(window->Percentages(), (CrossfadePercents{0, 100, 100, 0}));
     EXPECT_EQ(S(window->RunButton()->text()), "Do Crossfade");
     EXPECT_EQ(S(window->FileLabel(0)->text()), S(doc->PathName()));
     const int codes[] = {1, 3, 2};
@@ -420,7 +420,7 @@ TEST(CrossfadeWindow, LevelsAndCurves)
     }
     window->LevelEdit(0)->SetValue(-60);
     window->LevelEdit(3)->SetValue(120);
-    EXPECT_EQ(window->Percentages(), (std::vector<int>{50, 100, 100, 398}));
+    EXPECT_EQ(window->Percentages(), (CrossfadePercents{50, 100, 100, 398}));
     EXPECT_EQ(CCrossfade::Current(), window);
     delete window;
     EXPECT_EQ(CCrossfade::Current(), nullptr);

@@ -63,10 +63,7 @@ int Channels(const QString& path)
 {
     uint32_t bytes = 0;
     int channels = 0, rate = 0;
-    return wavefile::GetFileInfo(path, bytes, channels, rate, nullptr, nullptr, true, nullptr,
-                                 nullptr) == 0
-               ? channels
-               : 0;
+    return wavefile::GetFileInfo(path, bytes, channels, rate, true) == 0 ? channels : 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/WaveIO.h"
 #include "tests/support/FileSinkTransport.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,12 @@ TEST_F(ContinuousPlay, PlaysEveryRowThenStopsAndPreviousWrapsToTheLast)
     EXPECT_EQ(list->CurrentRow(), 0);
     EXPECT_TRUE(list->IsContinuousPlay());
     EXPECT_EQ(bar->NowPlaying(), "one");
-    ASSERT_TRUE(LibraryWindow::PumpUntil([&] { return list->CurrentRow() == 1; }))
+    ASSERT_TRUE(WaitUntil([&] { return list->CurrentRow() == 1; }))
         << "the second row follows the first";
-    EXPECT_TRUE(LibraryWindow::PumpUntil([&] { return !list->IsContinuousPlay(); }))
+    EXPECT_TRUE(WaitUntil([&] { return !list->IsContinuousPlay(); }))
         << "play stops after the last row";
     EXPECT_TRUE(bar->NowPlaying().isEmpty());
-    EXPECT_TRUE(LibraryWindow::PumpUntil([] { return CWaveIO::Transport().IsStopped(); }));
+    EXPECT_TRUE(WaitUntil([] { return CWaveIO::Transport().IsStopped(); }));
 
     // Previous from row 0 plays the last row.
     list->SelectRows({0});

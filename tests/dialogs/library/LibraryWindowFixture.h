@@ -159,12 +159,4 @@ struct LibraryWindow {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return closed;
     }
-
-    static bool PumpUntil(const std::function<bool()>& done, int ms = 5000)
-    {
-        const QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
 };

@@ -9,6 +9,7 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/EventWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,7 +166,7 @@ TEST(TuneLibraryDoc, CloseDuringAFolderScanWaitsForTheScanToUnwind)
     EXPECT_TRUE(closeAsked);
     EXPECT_TRUE(g_bAbort);
     ASSERT_TRUE(alive) << "still there when the command returns";
-    EXPECT_TRUE(LibraryWindow::PumpUntil([&] {
+    EXPECT_TRUE(WaitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return alive.isNull();
     }));

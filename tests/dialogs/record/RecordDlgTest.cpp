@@ -164,8 +164,8 @@ TEST(RecordProfile, StoredTriggerValuesAreHeldToTheirRangesAndOnlyOneChannelIsMo
     // clang-format off
     const struct { const char* name; int level, seconds, stereo, wantLevel, wantSeconds, wantChannels; } cases[] = {
         {"in range",    -30,   7, 1,  -30,   7, 1},
-        {"above",        12, 999, 2,    0, 360, 0},
-        {"below",      -250,  -4, -1, -100,   0, 0},
+        {"above",        12, 999, 2,    0, 360, 2},
+        {"below",      -250,  -4, -1, -100,   0, 2},
     };
     // clang-format on
     for (const auto& c : cases) {

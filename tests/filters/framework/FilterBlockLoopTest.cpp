@@ -995,7 +995,7 @@ TEST_F(FilterBlockLoopTest, MultiFilterRunsItsOwnChain)
         chain.beginOk = beginOk;
         request = {};
         request.chain = &chain;
-        request.filterType = kFilterTypeMultiFilter;
+        request.filterType = FilterType::kMultiFilter;
         probe.calls.clear();
         auto source = Source(in);
         request.source = source.get();
@@ -1099,7 +1099,7 @@ TEST_F(FilterBlockLoopTest, SecondRunDuringAPreviewStopsTheFirstInsteadOfNesting
 TEST_F(FilterBlockLoopTest, AnalysisRunOpensNoFileAndStartsNoPlayback)
 {
     auto source = Source(WriteWave("in.wav", 2, 16, Ramp(2 * 3000, 16)));
-    request.filterType = kFilterTypeMarkSilence;
+    request.filterType = FilterType::kMarkSilence;
     probe.opt.writeOutput = false;
     const QString out = TestFolder() + "/out.wav";
     EXPECT_EQ(Run(source.get(), out), kRunOk);

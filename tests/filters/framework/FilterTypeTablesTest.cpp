@@ -1,5 +1,6 @@
 // tests/filters/framework/FilterTypeTablesTest.cpp — the tests of FilterTypeTables.
 #include "filters/framework/FilterTypeTables.h"
+#include "filters/framework/FilterTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,31 @@ TEST(FilterTypeTables, EveryChainableFilterIsABatchOperationWithTheSameIcon)
         const FILTERTYPEINFO* batch = FindTypeInfo(BatchOperationTypes(), node.type);
         ASSERT_NE(batch, nullptr);
         EXPECT_EQ(batch->icon, node.icon);
+    }
+}
+
+TEST(FilterTypeTables, OperationsShowTheirOwnIcons)
+{
+    struct Case {
+        int type;
+        int icon;
+    };
+    // The conversions, the format and speed changes, the sweeper, the stretch and the forensics
+    // operation each name an icon of their own; the rest follow the chainable filters'.
+    const Case cases[] = {
+        {FilterType::kChangeFormat, 445},      {FilterType::kChangeSpeed, 247},
+        {FilterType::kConvertAiffToWave, 410}, {FilterType::kConvertMp3ToWave, 408},
+        {FilterType::kConvertWaveToAiff, 412}, {FilterType::kConvertWaveToMp3, 472},
+        {FilterType::kEzForensics, 724},       {FilterType::kSweeper, 432},
+        {FilterType::kStretchAndSquish, 431},  {FilterType::kConcatenate, 418},
+        {FilterType::kAutoLevel, 462},         {FilterType::kMultiFilter, 258},
+        {FilterType::kNormalise, 275},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const FILTERTYPEINFO* row = FindTypeInfo(BatchOperationTypes(), c.type);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->icon, c.icon);
     }
 }
 

@@ -161,7 +161,7 @@ FilterRunResult_ RunOnAudio(COvFilter* filter, IFilterChainRun* chain, const Tes
     request.selective = options.selective;
     request.filterType = options.filterType >= 0 ? options.filterType
                          : filter                ? filter->GetType()
-                                                 : kFilterTypeMultiFilter;
+                                                 : FilterType::kMultiFilter;
     request.filter = filter;
     request.chain = chain;
     {

@@ -1,5 +1,5 @@
-// document/SonogramMath.cpp — palettes, windows, row and level mapping of the spectrogram.
-#include "SonogramMath.h"
+// document/SpectrogramMath.cpp — palettes, windows, row and level mapping of the spectrogram.
+#include "SpectrogramMath.h"
 
 #include "dsp/Windows.h"
 #include "platform/dsp/SimdClones.h"

@@ -1,13 +1,13 @@
-// tests/document/SonogramTest.cpp — tests of the spectrogram mode of a waveform pane: palettes at
-// their segment boundaries, the option rules, the row and level mappings on degenerate input, the
-// brightest row of a 1 kHz tone across axes and resolution exponents, the channel switches, a
+// tests/document/SpectrogramTest.cpp — tests of the spectrogram mode of a waveform pane: palettes
+// at their segment boundaries, the option rules, the row and level mappings on degenerate input,
+// the brightest row of a 1 kHz tone across axes and resolution exponents, the channel switches, a
 // cancelled computation, the redraw from kept magnitudes and the crosshair read-out.
 #include "WaveDispFixture.h"
 
 #include "document/DisplayReader.h"
 #include "document/DocumentServices.h"
 #include "document/SlidingSampleWindow.h"
-#include "document/SonogramMath.h"
+#include "document/SpectrogramMath.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
@@ -42,7 +42,7 @@ QString Tone(const QString& name, double leftHz, double rightHz, int channels, i
         channels, kSonoRate);
 }
 
-QImage RenderSonogram(CWaveDisp& pane)
+QImage RenderSpectrogram(CWaveDisp& pane)
 {
     QImage image(kSonoWidth, kSonoHeight, QImage::Format_RGB32);
     image.fill(Qt::magenta);
@@ -274,7 +274,7 @@ TEST(Spectrogram, BrightestRowOfEveryColumnIsTheTone)
         for (int d : {-2, 0, 2}) {
             SCOPED_TRACE(testing::Message() << (log ? "log" : "linear") << " D " << d);
             ShowSpectrogram(pane, log, n, d);
-            RenderSonogram(pane);
+            RenderSpectrogram(pane);
             ASSERT_FALSE(pane.Spectrogram().IsSpectrogramStale());
             const int p = 1 << std::abs(d);
             const double binHz = d < 0 ? double(kSonoRate) / (n * p) : double(kSonoRate) / n;
@@ -298,7 +298,7 @@ TEST(Spectrogram, ChannelSwitchesChooseTheAnalysedChannel)
     for (const auto& c : cases) {
         ChannelSwitch channels(c.left, c.right);
         ShowSpectrogram(pane, false, 1024, 0);
-        RenderSonogram(pane);
+        RenderSpectrogram(pane);
         for (int column : {10, kSonoWidth / 2})
             EXPECT_TRUE(RowIsAt(pane, BrightestRow(pane, column), c.hz, binHz)) << c.hz;
     }
@@ -311,7 +311,7 @@ TEST(Spectrogram, CancelKeepsThePartialImage)
     ProgressShell shell(10);
     pane.Spectrogram().SetSpectrogramProgressDelay(0);
     ShowSpectrogram(pane, false, 1024, 0);
-    const QImage image = RenderSonogram(pane);
+    const QImage image = RenderSpectrogram(pane);
     EXPECT_EQ(shell.opened, 1);
     EXPECT_EQ(shell.closed, 1);
     EXPECT_EQ(shell.range, 1000);
@@ -334,14 +334,14 @@ TEST(Spectrogram, RedrawsFromKeptMagnitudesWithoutReading)
     PaneOnWave fixture(Tone("redraw.wav", 1000, 1000, 1, kSonoRate), kSonoWidth, kSonoHeight);
     CWaveDisp& pane = fixture.pane;
     ShowSpectrogram(pane, false, 1024, 0);
-    const QImage before = RenderSonogram(pane);
+    const QImage before = RenderSpectrogram(pane);
     const std::vector<float> kept = pane.Spectrogram().SpectrogramMagnitudes();
     ASSERT_TRUE(QFile::remove(fixture.path));  // a recomputation would now fail
 
     pane.Spectrogram().SetSpectrogramDim(true);
     pane.SetSelectionStart(0);
     pane.SetSelectionEnd(pane.GetLength() / 2);
-    const QImage after = RenderSonogram(pane);
+    const QImage after = RenderSpectrogram(pane);
     EXPECT_FALSE(pane.Spectrogram().IsSpectrogramStale());
     EXPECT_EQ(pane.Spectrogram().SpectrogramMagnitudes(), kept);
     EXPECT_TRUE(TestMessages().Shown().empty());
@@ -358,7 +358,7 @@ TEST(Spectrogram, ReadoutStaysOnTheImage)
     PaneOnWave fixture(Tone("readout.wav", 1000, 1000, 1, kSonoRate), kSonoWidth, kSonoHeight);
     CWaveDisp& pane = fixture.pane;
     ShowSpectrogram(pane, false, 1024, 0);
-    RenderSonogram(pane);
+    RenderSpectrogram(pane);
     const PaneRect plot = pane.GetPlotRect();
     const int toneY = plot.bottom - 1 - BrightestRow(pane, 20);
     pane.Spectrogram().SetCrosshair(plot.left + 20, toneY);
@@ -379,7 +379,7 @@ TEST(Spectrogram, ReadoutStaysOnTheImage)
         pane.Spectrogram().SetCrosshair(p.x, p.y);
         EXPECT_EQ(!pane.Spectrogram().CrosshairReadoutText().isEmpty(), p.shown)
             << p.x << "," << p.y;
-        RenderSonogram(pane);  // draws the read-out without touching memory outside the image
+        RenderSpectrogram(pane);  // draws the read-out without touching memory outside the image
     }
 }
 
@@ -408,7 +408,7 @@ TEST(Spectrogram, DegenerateRangeOfAPaneDrawsLevelZero)
                                                      true);
             ASSERT_DOUBLE_EQ(pane.Spectrogram().GetMaxFrequency(), c.maxHz);
             WriteProfileInt(kSectionWavor, QStringLiteral("SpectroDecimation"), c.dAtComputation);
-            RenderSonogram(pane);
+            RenderSpectrogram(pane);
             EXPECT_FALSE(pane.Spectrogram().IsSpectrogramStale());
             for (float m : pane.Spectrogram().SpectrogramMagnitudes()) ASSERT_EQ(m, 0.0f);
         }

@@ -1,15 +1,15 @@
-// document/SonogramRenderer.cpp — the spectrogram mode of a waveform pane: one windowed real
+// document/SpectrogramRenderer.cpp — the spectrogram mode of a waveform pane: one windowed real
 // FFT per pixel column at that column's position in the visible range (short-time Fourier
 // analysis, each column analysing N frames, or N x 2^|D| decimated, or N / 2^D zero-padded),
 // the magnitudes kept so that palette, zoom, offset and selection changes only repaint them,
 // the frequency labels of the label column and the crosshair read-out.
-#include "SonogramRenderer.h"
+#include "SpectrogramRenderer.h"
 
 #include "WaveDisp.h"
 
 #include "DisplayReader.h"
 #include "SlidingSampleWindow.h"
-#include "SonogramProgress.h"
+#include "SpectrogramProgress.h"
 
 #include "engine/RunGlobals.h"
 #include "engine/SettingKeys.h"

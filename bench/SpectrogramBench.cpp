@@ -1,4 +1,4 @@
-// bench/SonogramBench.cpp — spectrogram_bench: the spectrogram of a whole WAV file as a
+// bench/SpectrogramBench.cpp — spectrogram_bench: the spectrogram of a whole WAV file as a
 // waveform pane in spectrogram mode computes it (CWaveDisp::ComputeSpectrogram: one windowed
 // FFT per pixel column over the visible range, linear frequency axis 10 Hz .. Nyquist,
 // logarithmic level, Hann window), drawn into a WIDTH x HEIGHT image that is written as a PNG

@@ -1,4 +1,4 @@
-// shell/SonogramPrefs.h — CSpectroPrefs, the "Spectrogram" page of the Preferences sheet: axes,
+// shell/SpectroPrefs.h — CSpectroPrefs, the "Spectrogram" page of the Preferences sheet: axes,
 // frequency labels and range, FFT size, window, palette and resolution exponent, with presets
 // of eleven integers in section "Spectrogram". The values move as one SpectroPrefsValues: read
 // from the settings object, validated, then written to the "Wavor" section and the settings

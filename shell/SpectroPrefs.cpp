@@ -1,6 +1,6 @@
-// shell/SonogramPrefs.cpp — the Spectrogram page: controls, presets, the checks of OK and the
+// shell/SpectroPrefs.cpp — the Spectrogram page: controls, presets, the checks of OK and the
 // writes.
-#include "SonogramPrefs.h"
+#include "SpectroPrefs.h"
 
 #include "PrefsControls.h"
 #include "WavorApp.h"

@@ -1,4 +1,4 @@
-// tests/shell/SonogramSettingsTest.cpp — a stored spectrogram setting as the running program's
+// tests/shell/SpectrogramSettingsTest.cpp — a stored spectrogram setting as the running program's
 // readers take it: the wave view's spectrogram pane, the printed page's information line and the
 // Spectrogram preferences page all see one transform length, the stored one when it is a power of
 // two from 32 to 131072 and the default otherwise.
@@ -9,7 +9,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiChildFrame.h"
 #include "shell/MainFrame.h"
-#include "shell/SonogramPrefs.h"
+#include "shell/SpectroPrefs.h"
 #include "shell/WavorApp.h"
 #include "tests/shell/TestApplication.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-// document/SonogramMath.h — the arithmetic of a waveform pane's spectrogram, free of any
+// document/SpectrogramMath.h — the arithmetic of a waveform pane's spectrogram, free of any
 // window: the ten colour palettes, the analysis windows by their settings index, the mapping of
 // image rows onto indices of the packed real spectrum (r0 r(n/2) r1 i1 r2 i2 ...), the
 // magnitude read at such an index, the windowed input of one analysis and the mapping of a

@@ -1,10 +1,10 @@
-// document/SonogramRenderer.h — CSpectrogramRenderer, the spectrogram mode of a waveform
+// document/SpectrogramRenderer.h — CSpectrogramRenderer, the spectrogram mode of a waveform
 // pane: its FFT and palette settings, the magnitudes of the last computation (one windowed FFT
 // per pixel column of the visible range), the image drawn from them, the frequency labels, the
 // crosshair read-out and the progress window of a long computation. It reads the wave, the
 // ranges, the vertical zoom and the geometry from the pane that owns it. GUI thread only.
 #pragma once
-#include "SonogramMath.h"
+#include "SpectrogramMath.h"
 
 #include "engine/ShellServices.h"
 

@@ -1,5 +1,5 @@
-// document/SonogramProgress.cpp — see SonogramProgress.h.
-#include "SonogramProgress.h"
+// document/SpectrogramProgress.cpp — see SpectrogramProgress.h.
+#include "SpectrogramProgress.h"
 
 #include "DocumentServices.h"
 #include "engine/RunGlobals.h"

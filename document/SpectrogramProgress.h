@@ -1,4 +1,4 @@
-// document/SonogramProgress.h — the progress of a long spectrogram computation. On screen it
+// document/SpectrogramProgress.h — the progress of a long spectrogram computation. On screen it
 // opens the application's progress window once the work has taken longer than a delay; that
 // window turns the event loop and offers Cancel. While a page is printed it reports in the
 // status bar only and turns no event loop: the print preview generates its pages from inside
