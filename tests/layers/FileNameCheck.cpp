@@ -37,17 +37,11 @@ std::vector<std::string> ClassesDefinedIn(const std::string& text)
     return names;
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A class named after its file, letter case aside: "CNotch" or "Notch" in Notch.h, an interface
 // "IPin" in Pin.h, a window "CNotch" in NotchDlg.h, "CXMLPlayList" in XmlPlayList.h.
 bool NamedAfter(const std::string& className, const std::string& fileStem)
 {
-    const std::string name = Lower(className), stem = Lower(fileStem);
+    const std::string name = AsciiLower(className), stem = AsciiLower(fileStem);
     const bool prefixed = name.size() > 1 && std::string("cite").find(name[0]) != std::string::npos;
     const std::string bare = prefixed ? name.substr(1) : name;
     const std::string window = stem.size() > 3 && stem.compare(stem.size() - 3, 3, "dlg") == 0
@@ -154,6 +148,12 @@ std::vector<std::string> CheckFileNames(const fs::path& root, const std::vector<
                         faults);
     }
     return faults;
+}
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 }  // namespace layers

@@ -1,6 +1,7 @@
 // tests/layers/MessageTextCheck.cpp — reads each product source for the calls that show a text
 // to the user and reports a sentence written in place of a string-table id.
 #include "MessageTextCheck.h"
+#include "TreeChecks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -205,18 +206,11 @@ bool HoldsUserWords(const fs::path& file)
            ext == ".htm";
 }
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 // Each whole-word occurrence of one of `words` (lower case) in the text.
 void CheckWordsOfFile(const std::string& name, const std::string& text,
                       const std::vector<std::string>& words, std::vector<std::string>& faults)
 {
-    const std::string lower = Lower(text);
+    const std::string lower = AsciiLower(text);
     for (const std::string& word : words)
         for (std::size_t at = lower.find(word); at != std::string::npos;
              at = lower.find(word, at + 1)) {

@@ -43,4 +43,7 @@ std::vector<std::string> CheckFileNames(const std::filesystem::path& root,
 std::vector<std::string> CheckOneDefinition(const std::filesystem::path& root,
                                             const std::vector<std::string>& order);
 
+// The text with its ASCII letters in lower case (names and words compared ignoring case).
+std::string AsciiLower(std::string text);
+
 }  // namespace layers
