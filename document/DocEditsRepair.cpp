@@ -1,8 +1,7 @@
-// document/DocEditsRepair.cpp — DocEdits' short repairs in source/destination mode: Interpolate
-// (a gap rebuilt from the samples around it), Bleep (a 440 Hz tone over the selection) and the
-// pencil's stroke applied to the visible range. Each records a Paste Over undo step first and
-// goes through the engine's range edits, which leave the file as it was when they fail. In fast
-// edit each queues its edit instead (DocFastEditRepair.cpp).
+// document/DocEditsRepair.cpp — DocEdits' short repairs: Interpolate (a gap rebuilt from the
+// samples around it), Bleep (a 440 Hz tone over the selection) and the pencil's stroke applied
+// to the visible range. The steps here (the checks, the tone and stroke waves) are the ones both
+// forms take; the change of the audio is the form's.
 #include "DocumentCommandIds.h"
 #include "DocEdits.h"
 #include "EditTarget.h"
@@ -55,14 +54,7 @@ void DocEdits::InterpolateSelection(int method, int channel)
         return;
     }
     if (target.end <= target.start) return;  // nothing to rebuild
-    if (m_doc.FastEdit().IsOn()) return m_doc.FastEdit().Interpolate(target, method, channel);
-    BusyScope busy;
-    UndoGuard guard(m_doc.Undo(), CUndo::kPasteOver, target.start, target.end);
-    if (!guard.Proceed()) return;
-    target.buffer->Close();
-    const int done =
-        CWaveUtils().InterpolateRange(target.file, target.start, target.end, method, channel);
-    FinishInPlaceEdit(target, guard, done != 0, target.start, target.end);
+    InterpolateRange(target, method, channel);
 }
 
 void DocEdits::Bleep()
@@ -70,24 +62,9 @@ void DocEdits::Bleep()
     EditTarget target;
     if (!target.TakeForEdit(m_doc) || target.end <= target.start) return;
     BusyScope busy;
-    const uint32_t length = target.end - target.start;
-    const QString tone = WriteBleepWave(*target.pane, length);
+    const QString tone = WriteBleepWave(*target.pane, target.end - target.start);
     if (tone.isEmpty()) return;
-    if (m_doc.FastEdit().IsOn()) return m_doc.FastEdit().Bleep(target, tone);
-    UndoGuard guard(m_doc.Undo(), CUndo::kPasteOver, target.start, target.end);
-    if (!guard.Proceed()) {
-        RemoveWaveFiles(tone);
-        return;
-    }
-    target.buffer->Close();
-    const CWaveUtils utils;
-    // Only the first `length` bytes of the tone are used; one channel keeps the other's samples.
-    const int done =
-        target.OneChannelOnly()
-            ? utils.MixIntoFile(tone, target.file, 0, length, target.start, target.end, 100, 0)
-            : utils.CopyRangeToFile(tone, target.file, 0, length, target.start, target.end);
-    RemoveWaveFiles(tone);
-    FinishInPlaceEdit(target, guard, done != 0);
+    BleepRange(target, tone);
 }
 
 void DocEdits::ApplyPencilEdit()
@@ -103,18 +80,5 @@ void DocEdits::ApplyPencilEdit()
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
     const uint32_t start = target.AlignDown(visibleStart), end = target.AlignDown(visibleEnd);
     if (!pane.Pencil().ApplyPencil(temp)) return;  // nothing drawn, or told the user
-    if (m_doc.FastEdit().IsOn()) return m_doc.FastEdit().Pencil(pane, temp, start, end);
-    UndoGuard guard(m_doc.Undo(), CUndo::kPasteOver, start, end);
-    if (guard.Proceed()) {
-        target.buffer->Close();
-        if (CWaveUtils().CopyRangeToFile(temp, target.file, 0, 0, start, end) == 0) {
-            guard.Failed();
-        } else {
-            pane.UpdatePeakFile(start, end);
-            guard.Done();
-        }
-    }
-    RemoveWaveFiles(temp);
-    pane.SetVisibleRange(visibleStart, visibleEnd);
-    pane.Invalidate();
+    PencilStroke(target, pane, temp, start, end, visibleStart, visibleEnd);
 }

@@ -50,16 +50,16 @@ QString FastEditPrivateCopy(const QString& wave)
 void DocFastEdit::SelectEditLevel(int index)
 {
     if (!m_on) return;
-    m_doc.Source().Close();
-    m_doc.Source().Edits().SelectEditLevel(index);
+    m_source.Close();
+    m_source.Edits().SelectEditLevel(index);
     RefreshSourcePane();
 }
 
 void DocFastEdit::DiscardEditsFrom(int index)
 {
     if (!m_on) return;
-    m_doc.Source().Close();
-    m_doc.Source().Edits().DiscardEditsFrom(index);
+    m_source.Close();
+    m_source.Edits().DiscardEditsFrom(index);
     m_doc.SetModifiedFlag(true);
     RefreshSourcePane();
 }
@@ -79,7 +79,7 @@ void DocFastEdit::RefreshSourcePane(uint32_t visibleEnd)
 
 bool DocFastEdit::Finish(bool failed, const QString& temp, int failId)
 {
-    m_doc.Source().Close();
+    m_source.Close();
     if (failed) {
         RemoveWaveFiles(temp);
         ShowMessageId(failId ? failId : kStringPasteFileError, Msg::Ok);
@@ -93,8 +93,8 @@ bool DocFastEdit::Finish(bool failed, const QString& temp, int failId)
 bool DocFastEdit::QueuePasteOver(const QString& file, uint32_t start, uint32_t end,
                                  const QString& label, int failId)
 {
-    m_doc.Source().Close();
-    if (!Finish(m_doc.Source().Edits().AppendSegment(file, start, end, label), file, failId))
+    m_source.Close();
+    if (!Finish(m_source.Edits().AppendSegment(file, start, end, label), file, failId))
         return false;
     RefreshSourcePane();
     return true;
@@ -102,8 +102,8 @@ bool DocFastEdit::QueuePasteOver(const QString& file, uint32_t start, uint32_t e
 
 bool DocFastEdit::Cut(uint32_t start, uint32_t end)
 {
-    m_doc.Source().Close();
-    if (!Finish(m_doc.Source().Edits().CutRange(start, end) == 0, QString())) return false;
+    m_source.Close();
+    if (!Finish(m_source.Edits().CutRange(start, end) == 0, QString())) return false;
     if (CWavorView* view = m_doc.GetView()) {
         CWaveDisp& pane = view->SourcePane();
         pane.RefreshLength();
@@ -111,7 +111,7 @@ bool DocFastEdit::Cut(uint32_t start, uint32_t end)
         pane.Markers().RemoveMarkersInCut(start, end);
         pane.Markers().SaveMarkers();
         pane.SetSelectionStart(std::min(start, pane.GetLength()));
-        pane.SetSelectionEnd(std::min(start + m_doc.Source().GetBlockAlign(), pane.GetLength()));
+        pane.SetSelectionEnd(std::min(start + m_source.GetBlockAlign(), pane.GetLength()));
         pane.Cursor().DrawPlayCursor(-1);
     }
     RefreshSourcePane();
@@ -121,9 +121,9 @@ bool DocFastEdit::Cut(uint32_t start, uint32_t end)
 void DocFastEdit::PasteOver(uint32_t start, uint32_t end, bool oneChannel)
 {
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(m_doc.Source().GetChannels(), clip)) return;
+    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
     end = uint32_t(std::min<uint64_t>(end, uint64_t(start) + clip.length));
-    end -= (end - start) % std::max(m_doc.Source().GetBlockAlign(), 1);
+    end -= (end - start) % std::max(m_source.GetBlockAlign(), 1);
     if (end <= start) return;
     WaitCursorGuard wait;
     QString file;
@@ -141,14 +141,13 @@ void DocFastEdit::PasteOver(uint32_t start, uint32_t end, bool oneChannel)
 void DocFastEdit::PasteInsert(uint32_t position)
 {
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(m_doc.Source().GetChannels(), clip)) return;
+    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
     const QString file = FastEditPrivateCopy(clip.name);
     if (file.isEmpty()) return void(Finish(true, file, kStringInsertFailed));
     WaitCursorGuard wait;
-    m_doc.Source().Close();
-    if (!Finish(!m_doc.Source().Edits().InsertFile(file, position), file, kStringInsertFailed))
-        return;
-    const uint32_t length = clip.length - clip.length % std::max(m_doc.Source().GetBlockAlign(), 1);
+    m_source.Close();
+    if (!Finish(!m_source.Edits().InsertFile(file, position), file, kStringInsertFailed)) return;
+    const uint32_t length = clip.length - clip.length % std::max(m_source.GetBlockAlign(), 1);
     ShiftSourceMarkersAfter(m_doc.GetView(), position, length);
     RefreshSourcePane(position + length);
 }
@@ -156,13 +155,13 @@ void DocFastEdit::PasteInsert(uint32_t position)
 void DocFastEdit::PasteMix(uint32_t start, uint32_t end, int clipboardGain, int fileGain)
 {
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(m_doc.Source().GetChannels(), clip)) return;
+    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
     end = uint32_t(std::min<uint64_t>(end, uint64_t(start) + clip.length));
     if (end <= start) return;
     const QString file = MakeTempWaveName();
     WaitCursorGuard wait;
     uint32_t from = start, to = end;
-    if (file.isEmpty() || CWaveUtils().MixToNewFile(m_doc.Source(), clip.name, file, from, to, 0,
+    if (file.isEmpty() || CWaveUtils().MixToNewFile(m_source, clip.name, file, from, to, 0,
                                                     clip.length, fileGain, clipboardGain) == 0)
         return void(Finish(true, file));
     QueuePasteOver(file, from, to, QStringLiteral("Paste Mix"));
@@ -185,10 +184,9 @@ void DocFastEdit::Mute(uint32_t start, uint32_t end)
 void DocFastEdit::InsertSilence(const QString& silence, uint32_t position, uint32_t length)
 {
     WaitCursorGuard wait;
-    m_doc.Source().Close();
-    if (!Finish(
-            !m_doc.Source().Edits().InsertFile(silence, position, QStringLiteral("Insert Silence")),
-            silence))
+    m_source.Close();
+    if (!Finish(!m_source.Edits().InsertFile(silence, position, QStringLiteral("Insert Silence")),
+                silence))
         return;
     ShiftSourceMarkersAfter(m_doc.GetView(), position, length);
     RefreshSourcePane(position + length);
@@ -197,8 +195,8 @@ void DocFastEdit::InsertSilence(const QString& silence, uint32_t position, uint3
 void DocFastEdit::Normalize(uint32_t start, uint32_t end, double targetDb, bool batch)
 {
     WaitCursorGuard wait;
-    m_doc.Source().Close();
-    const int peak = m_doc.Source().Edits().GetEditPeakMax(start, end);
+    m_source.Close();
+    const int peak = m_source.Edits().GetEditPeakMax(start, end);
     if (peak <= 0) return;
     const double gain = std::pow(10.0, targetDb / 20.0) * double(CWaveDisp::kFullScale) / peak;
     if (gain > 0.98 && gain < 1.02 && !batch &&
@@ -218,11 +216,10 @@ void DocFastEdit::Reverse(uint32_t start, uint32_t end)
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return;
     WaitCursorGuard wait;
-    const bool written = CWaveUtils().ReverseToFile(m_doc.Source(), temp, start, end, 0);
-    m_doc.Source().Close();
+    const bool written = CWaveUtils().ReverseToFile(m_source, temp, start, end, 0);
+    m_source.Close();
     if (!written) return void(Finish(true, temp));
-    if (!Finish(m_doc.Source().Edits().AppendSegment(temp, start, end, QStringLiteral("Reverse")),
-                temp))
+    if (!Finish(m_source.Edits().AppendSegment(temp, start, end, QStringLiteral("Reverse")), temp))
         return;
     RefreshSourcePane();
     if (CWavorView* view = m_doc.GetView()) view->SourcePane().SetVisibleRange(start, end);

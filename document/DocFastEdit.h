@@ -3,8 +3,8 @@
 // untouched recording, its session and history) and the fast-edit form of every edit command.
 // Each edit writes at most the processed range into a temp wave of its own and queues one edit
 // in the cut list through the source buffer; the recording changes only when Save Source
-// renders the edits into it. The document decides which form an edit command takes; this part
-// does the fast-edit one. GUI thread only.
+// renders the edits into it. The document's fast-edit edit form (DocEditsFast.h) hands its
+// ranges to this part. GUI thread only.
 #pragma once
 #include "CutList.h"
 #include "FadeShape.h"
@@ -15,12 +15,15 @@
 #include <cstdint>
 
 class CWavorDoc;
+class CWaveBuffer;
 class CWaveDisp;
 struct EditTarget;
 
 class DocFastEdit {
 public:
-    explicit DocFastEdit(CWavorDoc& doc) : m_doc(doc) {}
+    // `source` is the document's source buffer, the edited stream every edit reads and queues
+    // into; it may be built after this part (only its address is kept here).
+    DocFastEdit(CWavorDoc& doc, CWaveBuffer& source) : m_doc(doc), m_source(source) {}
 
     // Single-file (fast-edit) mode, set when the document is opened.
     bool IsOn() const { return m_on; }
@@ -81,7 +84,8 @@ private:
     bool FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t end,
                           const FadeShape& shape);
 
-    CWavorDoc& m_doc;
-    CCutList m_cutList;  // outlives the document's source buffer, which reads it
-    bool m_on = true;    // set by the document's first open
+    CWavorDoc& m_doc;       // its view, and its modified flag
+    CWaveBuffer& m_source;  // the recording's buffer, reading through m_cutList
+    CCutList m_cutList;     // outlives the document's source buffer, which reads it
+    bool m_on = true;       // set by the document's first open
 };

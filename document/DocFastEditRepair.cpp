@@ -44,14 +44,14 @@ void DocFastEdit::Interpolate(const EditTarget& target, int method, int channel)
     WaitCursorGuard wait;
     const CWaveUtils utils;
     const uint32_t offset = start - from;
-    bool repaired = utils.CopyBufferRangeToFile(m_doc.Source(), temp, from, to, 0, 0) != 0;
-    m_doc.Source().Close();
+    bool repaired = utils.CopyBufferRangeToFile(m_source, temp, from, to, 0, 0) != 0;
+    m_source.Close();
     repaired = repaired &&
                utils.InterpolateRange(temp, offset, offset + (end - start), method, channel) != 0;
     if (!repaired) return void(Finish(true, temp));
-    if (!Finish(m_doc.Source().Edits().AddFilterEdit(temp, start, end,
-                                                     QStringLiteral("Interpolate"), offset),
-                temp))
+    if (!Finish(
+            m_source.Edits().AddFilterEdit(temp, start, end, QStringLiteral("Interpolate"), offset),
+            temp))
         return;
     RefreshSourcePane();
 }
@@ -75,9 +75,9 @@ QString DocFastEdit::OneChannelPasteWave(const QString& wave, uint32_t start, ui
     const QString temp = MakeTempWaveName();
     if (temp.isEmpty()) return {};
     const CWaveUtils utils;
-    const bool made = utils.CopyBufferRangeToFile(m_doc.Source(), temp, start, end, 0, 0) != 0 &&
+    const bool made = utils.CopyBufferRangeToFile(m_source, temp, start, end, 0, 0) != 0 &&
                       utils.MixIntoFile(wave, temp, 0, end - start, 0, end - start, 100, 0) != 0;
-    m_doc.Source().Close();
+    m_source.Close();
     if (made) return temp;
     RemoveWaveFiles(temp);
     return {};
@@ -88,8 +88,8 @@ bool DocFastEdit::FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t
 {
     g_bAbort = 0;
     const CWaveUtils utils;
-    bool done = utils.CopyBufferRangeToFile(m_doc.Source(), temp, start, end, 0, 0) != 0;
-    m_doc.Source().Close();
+    bool done = utils.CopyBufferRangeToFile(m_source, temp, start, end, 0, 0) != 0;
+    m_source.Close();
     if (!done) return false;
     CWaveBuffer copy(4096, 4096);
     done = copy.OpenForRead(temp, false) == kWaveOk &&
@@ -128,7 +128,7 @@ bool DocFastEdit::PasteCrossfade(const std::array<int, 4>& percent, int curve)
     EditTarget target;
     if (!m_on || !target.TakeSource(m_doc)) return false;
     PreparedClipboardWave clip;
-    if (!PrepareClipboardWave(m_doc.Source().GetChannels(), clip)) return false;
+    if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return false;
     const uint32_t start = target.start;
     // As in the recording itself: the clipboard is written from the selection's start up to at
     // most the stream's end, while the levels move along the selection.
@@ -144,9 +144,8 @@ bool DocFastEdit::PasteCrossfade(const std::array<int, 4>& percent, int curve)
     WaitCursorGuard wait;
     g_bAbort = 0;
     const CWaveUtils utils;
-    bool done =
-        utils.CopyBufferRangeToFile(m_doc.Source(), temp, start - lead, affected, 0, 0) != 0;
-    m_doc.Source().Close();
+    bool done = utils.CopyBufferRangeToFile(m_source, temp, start - lead, affected, 0, 0) != 0;
+    m_source.Close();
     done = done && utils.Crossfade(clip.name, temp, 0, affected - start, lead,
                                    lead + (target.end - start), percent, curve, false, false);
     if (g_bAbort) {
@@ -155,8 +154,8 @@ bool DocFastEdit::PasteCrossfade(const std::array<int, 4>& percent, int curve)
     }
     if (!done) return Finish(true, temp);
     // The same length replaced: the copy's bytes after the lead frame.
-    if (!Finish(m_doc.Source().Edits().AddFilterEdit(temp, start, affected,
-                                                     QStringLiteral("Paste Crossfade"), lead),
+    if (!Finish(m_source.Edits().AddFilterEdit(temp, start, affected,
+                                               QStringLiteral("Paste Crossfade"), lead),
                 temp))
         return false;
     RefreshSourcePane();

@@ -19,10 +19,11 @@
 // its popup is rebuilt from the Mute update handler (ids 34000..34019, newest first).
 // In fast edit every edit command adds one edit to the source's cut list and marks the document
 // modified; the recording changes only when Save Source renders the edits into it. The part
-// m_fastEdit (DocFastEdit.h) holds the cut list and does those edits; the document's commands
-// choose between it and the in-place edit.
+// m_fastEdit (DocFastEdit.h) holds the cut list and does those edits; the edit commands go
+// through Edits(), the edit form (in place or fast edit) picked when the file is opened.
 #pragma once
-#include "DocEdits.h"
+#include "DocEditsFast.h"
+#include "DocEditsInPlace.h"
 #include "DocFastEdit.h"
 #include "DocRunRequest.h"
 #include "EditDialogServices.h"
@@ -122,8 +123,9 @@ public:
     void OnPasteAsNewFile();  // WavorDocEdit.cpp
     void OnReverseFile();     // WavorDocRange.cpp: the reversed source into the destination
     void OnChopFile();        // WavorDocChop.cpp
-    // The edits of sample data: clipboard, range edits and repairs, with their undo steps.
-    DocEdits& Edits() { return m_edits; }
+    // The edits of sample data: clipboard, range edits and repairs, in the form of the
+    // document's mode (in place with their undo steps, or queued in fast edit).
+    DocEdits& Edits() { return *m_edits; }
 
     // What a filter run over this document works on (WavorDocRun.cpp): its source (opened once
     // for its format), the active pane's selection or the "Preview from here" range, and the
@@ -216,16 +218,20 @@ private:
     // Fields, in the order in which they are built (destroyed in reverse) ---------------------
     CUndo m_undo{10};  // first, so that its temp waves go last
     int m_nUndoDepth = 20;
-    bool m_bDestIsTemp = false;     // the destination is a temp wave the program made, unsaved
-    uint32_t m_nPreviewStart = 0;   // bytes; nonzero only while "Preview from here" starts one
-    DocFastEdit m_fastEdit{*this};  // its cut list outlives the source buffer, which reads it
+    bool m_bDestIsTemp = false;    // the destination is a temp wave the program made, unsaved
+    uint32_t m_nPreviewStart = 0;  // bytes; nonzero only while "Preview from here" starts one
+    // Its cut list outlives the source buffer, which reads it; it keeps only the buffer's address.
+    DocFastEdit m_fastEdit{*this, m_source};
     CWaveBuffer m_source{4096, 4096};
     CWaveBuffer m_dest{4096, 4096};
     QString m_strDestFile;    // empty = no destination
     bool m_bSyncMode = true;  // "SYNCMODE": the panes scroll and zoom together
     bool m_bLoopPlay = false;
     PendingClose m_pendingClose = PendingClose::None;
-    DocEdits m_edits{*this};  // holds only a reference back to this document
+    // The two forms of the edits; m_edits is the mode's, picked where the mode is set.
+    DocEditsInPlace m_inPlaceEdits{*this};
+    DocEditsFast m_fastEdits{*this, m_fastEdit};
+    DocEdits* m_edits = &m_fastEdits;  // fast edit until an open says otherwise
 };
 
 // Stores a path the user picked in a file dialog as "LastPath" of "Wavor".

@@ -25,18 +25,18 @@
 void CWavorDoc::RegisterEditCommands()
 {
     using namespace DocCmd;
-    for (unsigned id : {kCopy, kCopyMenu}) OnCommand(id, [this] { m_edits.Copy(); });
-    OnCommand(kCut, [this] { m_edits.Cut(); });
-    for (unsigned id : {kPasteOver, kPasteOverMenu}) OnCommand(id, [this] { m_edits.PasteOver(); });
+    for (unsigned id : {kCopy, kCopyMenu}) OnCommand(id, [this] { Edits().Copy(); });
+    OnCommand(kCut, [this] { Edits().Cut(); });
+    for (unsigned id : {kPasteOver, kPasteOverMenu}) OnCommand(id, [this] { Edits().PasteOver(); });
     OnUpdateCommand(kPasteOverMenu,
                     [this](CmdUI& ui) { EnableIfHandled(ui, ClipboardHoldsOurWave()); });
-    OnCommand(kPasteInsert, [this] { m_edits.PasteInsertAt(-1); });
+    OnCommand(kPasteInsert, [this] { Edits().PasteInsertAt(-1); });
     OnCommand(kAppendToEnd, [this] {
         const CWavorView* view = GetView();
-        if (view) m_edits.PasteInsertAt(int64_t(view->ActivePane().GetLength()));
+        if (view) Edits().PasteInsertAt(int64_t(view->ActivePane().GetLength()));
     });
-    OnCommand(kInsertAtStart, [this] { m_edits.PasteInsertAt(0); });
-    OnCommand(kPasteMix, [this] { m_edits.PasteMix(); });
+    OnCommand(kInsertAtStart, [this] { Edits().PasteInsertAt(0); });
+    OnCommand(kPasteMix, [this] { Edits().PasteMix(); });
     OnCommand(kPasteAsNewFile, [this] { OnPasteAsNewFile(); });
     const auto crossfade = [](CWavorDoc& doc, bool sourceDest) {
         if (const auto& hook = GetEditDialogServices().crossfade)

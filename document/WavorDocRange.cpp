@@ -28,10 +28,10 @@
 void CWavorDoc::RegisterRangeCommands()
 {
     using namespace DocCmd;
-    for (unsigned id : {kMute, kMuteMenu}) OnCommand(id, [this] { m_edits.Mute(); });
-    OnCommand(kSilence, [this] { m_edits.InsertSilence(); });
-    OnCommand(kGainNormalize, [this] { m_edits.NormalizeGain(false, false); });
-    OnCommand(kNormalizeScaled, [this] { m_edits.NormalizeGain(true, false); });
+    for (unsigned id : {kMute, kMuteMenu}) OnCommand(id, [this] { Edits().Mute(); });
+    OnCommand(kSilence, [this] { Edits().InsertSilence(); });
+    OnCommand(kGainNormalize, [this] { Edits().NormalizeGain(false, false); });
+    OnCommand(kNormalizeScaled, [this] { Edits().NormalizeGain(true, false); });
     OnCommand(kReverseFile, [this] { OnReverseFile(); });
     OnCommand(kChopFile, [this] { OnChopFile(); });
     // Reversing never writes into the source: in spectrogram mode the destination name is the
@@ -41,15 +41,15 @@ void CWavorDoc::RegisterRangeCommands()
         EnableIfHandled(ui, view && !view->IsSpectrogramMode());
     });
     OnCommand(kInterpolate, [this] {
-        m_edits.InterpolateSelection(GapMethod::kPrediction, g_bLeftOnly    ? 1
+        Edits().InterpolateSelection(GapMethod::kPrediction, g_bLeftOnly    ? 1
                                                              : g_bRightOnly ? 2
                                                                             : 0);
     });
     OnCommand(kInterpolateLeft,
-              [this] { m_edits.InterpolateSelection(GapMethod::kPrediction, 1); });
+              [this] { Edits().InterpolateSelection(GapMethod::kPrediction, 1); });
     OnCommand(kInterpolateRight,
-              [this] { m_edits.InterpolateSelection(GapMethod::kPrediction, 2); });
-    OnCommand(kBleep, [this] { m_edits.Bleep(); });
+              [this] { Edits().InterpolateSelection(GapMethod::kPrediction, 2); });
+    OnCommand(kBleep, [this] { Edits().Bleep(); });
     const struct {
         unsigned id;
         int mode;
