@@ -27,12 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t* history = nullptr;
     int32_t* source = nullptr;
     uint64_t samples = 0;
+    // Integer samples read as 24-bit values; a float file may hold overs past full scale, which
+    // are kept (held to the int32 range) rather than clipped.
+    const bool isFloat = buffer.GetWaveFormat().wFormatTag == kWaveFormatFloat;
     for (int blocks = 0; blocks < 100000 && buffer.ReadNextBlock(history, source) == 0; ++blocks) {
         const int32_t* start = buffer.GetBlockStart();
         const int32_t* end = buffer.GetWritePointer();
         FuzzCheck(end >= start, "block end follows block start");
         for (const int32_t* p = start; p < end; ++p)
-            FuzzCheck(*p >= kSampleMin && *p <= kSampleMax, "samples are 24-bit");
+            FuzzCheck(isFloat || (*p >= kSampleMin && *p <= kSampleMax), "samples are 24-bit");
         samples += uint64_t(end - start);
         if (buffer.IsFinalBlock()) break;
     }

@@ -41,3 +41,12 @@ inline std::function<double(int)> Sine(double amplitude, double cyclesPerSample)
         return amplitude * std::sin(2 * 3.14159265358979323846 * cyclesPerSample * i);
     };
 }
+
+template <class Done>
+bool PumpUntil(Done done, int ms = 10000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}

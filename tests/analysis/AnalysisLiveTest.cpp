@@ -16,7 +16,6 @@
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
-#include "tests/support/EventWait.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -58,7 +57,7 @@ private:
 
 void PumpFor(int ms)
 {
-    WaitUntil([] { return false; }, ms);
+    PumpUntil([] { return false; }, ms);
 }
 
 // The ways a window closes: its Close button, Escape, the caption's close box, and (the
@@ -123,7 +122,7 @@ protected:
         CWaveIO& transport = CWaveIO::Transport();
         transport.Meters().SetMeterSink(nullptr);
         transport.Stop();
-        WaitUntil([&] { return transport.IsStopped(); });
+        PumpUntil([&] { return transport.IsStopped(); });
         transport.Links().SetSoundDevice(nullptr);
         transport.ReleasePlayBuffer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -141,7 +140,7 @@ protected:
     // Pumps while playing until done() holds.
     bool PlayUntil(const std::function<bool()>& done)
     {
-        return WaitUntil(
+        return PumpUntil(
             [&] {
                 KeepPlaying();
                 return done();
@@ -213,7 +212,7 @@ TEST_F(AnalysisLive, AllThreeOpenDuringPlaybackEachClosedByEveryPath)
         const int calls = meter.Calls();
 
         // The playback runs to its end with no sink installed.
-        EXPECT_TRUE(WaitUntil([&] { return transport.IsStopped(); }, 60000));
+        EXPECT_TRUE(PumpUntil([&] { return transport.IsStopped(); }, 60000));
         PumpFor(100);
         EXPECT_EQ(meter.Calls(), calls) << "nothing reached the meter once it was uninstalled";
     }

@@ -1,10 +1,14 @@
-// tests/shell/RunFlagsGuard.h — resets the run flags a test raised, whatever the outcome.
+// tests/shell/RunFlagsGuard.h — clears the run flags before and after a test, whatever the outcome.
 #pragma once
 
 #include "engine/RunGlobals.h"
 
+// A test starts from cleared flags too, whatever an earlier test left (a live run that was
+// stopped leaves g_bAbort raised until the next operation starts).
 struct RunFlagsGuard {
-    ~RunFlagsGuard()
+    RunFlagsGuard() { Clear(); }
+    ~RunFlagsGuard() { Clear(); }
+    static void Clear()
     {
         g_bRunActive = 0;
         g_bAbort = 0;
