@@ -406,12 +406,17 @@ int CCutList::AddEdit(CQueEdit entry, bool loadPeaks)
     return 0;
 }
 
+QString CCutList::MakeEditWaveName() const
+{
+    return MakeTempWaveName({TempFileKind::SessionAudio, m_sessionPath});
+}
+
 int CCutList::AddCutEdit(uint32_t start, uint32_t end)
 {
     if (!m_open) return -1;
     CQueEdit entry;
     entry.kind = CQueEdit::kCut;
-    entry.file = MakeTempWaveName();
+    entry.file = MakeEditWaveName();
     if (entry.file.isEmpty()) return -1;
     // Empty placeholders for the cut's files, each made new and renamed in: a link that stands
     // under either name is replaced, never written through.

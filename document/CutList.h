@@ -102,6 +102,10 @@ public:
     const std::vector<CQueEdit>& History() const { return m_history; }
     const std::vector<CQueEdit>& Segments() const { return m_segments; }
     QString GetSessionPath() const { return m_sessionPath; }
+    // A free temp wave name for an edit's audio, recorded at once as this session's audio: a
+    // start after a crash keeps it while the session names it and removes it once the session,
+    // read then, no longer does. Empty when no name is free.
+    QString MakeEditWaveName() const;
     QString GetOriginalPath() const { return m_originalPath; }
     WAVEFORMATEX GetFormat() const { return m_format; }
     bool IsReadOnly() const { return m_readOnly; }

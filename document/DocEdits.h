@@ -67,6 +67,10 @@ protected:
     virtual void PencilStroke(EditTarget& target, CWaveDisp& pane, const QString& temp,
                               uint32_t start, uint32_t end, uint32_t visibleStart,
                               uint32_t visibleEnd) = 0;
+    // A free temp wave name for audio an edit makes (silence, a tone, a pencil stroke), recorded
+    // as what the form makes of it: in place an instance's copy (written into the file, then
+    // removed), in fast edit the session's audio (the cut list keeps it). Empty when none is free.
+    virtual QString MakeWorkWaveName() const = 0;
 
     CWavorDoc& m_doc;
 };

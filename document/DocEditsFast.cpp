@@ -62,3 +62,8 @@ void DocEditsFast::PencilStroke(EditTarget&, CWaveDisp& pane, const QString& tem
 {
     m_queue.Pencil(pane, temp, start, end);
 }
+
+QString DocEditsFast::MakeWorkWaveName() const
+{
+    return m_queue.CutList().MakeEditWaveName();
+}

@@ -25,6 +25,7 @@ protected:
     void BleepRange(EditTarget& target, const QString& tone) override;
     void PencilStroke(EditTarget& target, CWaveDisp& pane, const QString& temp, uint32_t start,
                       uint32_t end, uint32_t visibleStart, uint32_t visibleEnd) override;
+    QString MakeWorkWaveName() const override;
 
 private:
     DocFastEdit& m_queue;  // the document's fast-edit part: the cut list the edits go into

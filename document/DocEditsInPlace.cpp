@@ -256,3 +256,8 @@ void DocEditsInPlace::PencilStroke(EditTarget& target, CWaveDisp& pane, const QS
     pane.SetVisibleRange(visibleStart, visibleEnd);
     pane.Invalidate();
 }
+
+QString DocEditsInPlace::MakeWorkWaveName() const
+{
+    return MakeTempWaveName({TempFileKind::Copy, {}});
+}

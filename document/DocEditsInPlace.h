@@ -24,4 +24,5 @@ protected:
     void BleepRange(EditTarget& target, const QString& tone) override;
     void PencilStroke(EditTarget& target, CWaveDisp& pane, const QString& temp, uint32_t start,
                       uint32_t end, uint32_t visibleStart, uint32_t visibleEnd) override;
+    QString MakeWorkWaveName() const override;
 };

@@ -12,7 +12,6 @@
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
-#include "engine/TempNames.h"
 #include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
@@ -33,11 +32,11 @@ constexpr StringKey kSilenceLength{kSectionWavor, "SilenceLength"};
 constexpr IntKey kSilencePaste{kSectionWavor, "SilencePaste", 0};
 constexpr double kDefaultSilenceSeconds = 3.0;  // when no length, or no number, is stored
 
-// A temp wave of `seconds` of silence in the pane's format; its name and data length, or an
-// empty name (the user was told).
-QString WriteSilenceWave(const CWaveDisp& pane, double seconds, uint32_t& length)
+// `seconds` of silence in the pane's format written to the temp wave `name`; its name and data
+// length, or an empty name (the user was told).
+QString WriteSilenceWave(const QString& name, const CWaveDisp& pane, double seconds,
+                         uint32_t& length)
 {
-    const QString name = MakeTempWaveName({TempFileKind::Copy, {}});
     if (name.isEmpty()) return {};
     WAVEFORMATEX format = PaneWaveFormat(pane);
     CWaveBuffer silence(4096, 4096);
@@ -87,7 +86,7 @@ void DocEdits::InsertSilence()
 
     const CWaveDisp& pane = *target.pane;
     uint32_t length = 0;
-    const QString silence = WriteSilenceWave(pane, seconds, length);
+    const QString silence = WriteSilenceWave(MakeWorkWaveName(), pane, seconds, length);
     if (silence.isEmpty()) return;
     const uint32_t position = mode == 1 ? pane.GetLength() : mode == 2 ? target.start : 0;
     InsertSilenceWave(target, silence, position, length);

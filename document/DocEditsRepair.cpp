@@ -12,7 +12,6 @@
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
-#include "engine/TempNames.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -26,10 +25,10 @@ constexpr double kBleepLevelDb       = -10.0;
 constexpr int kSineWave              = 0;
 // clang-format on
 
-// A tone wave of the pane's format at least `bytes` long; its name, or empty (the user was told).
-QString WriteBleepWave(const CWaveDisp& pane, uint32_t bytes)
+// A tone of the pane's format at least `bytes` long written to the temp wave `name`; its name,
+// or empty (the user was told).
+QString WriteBleepWave(const QString& name, const CWaveDisp& pane, uint32_t bytes)
 {
-    const QString name = MakeTempWaveName({TempFileKind::Copy, {}});
     if (name.isEmpty()) return {};
     const WAVEFORMATEX format = PaneWaveFormat(pane);
     const double frames = double(bytes / std::max<uint32_t>(format.nBlockAlign, 1));
@@ -62,7 +61,8 @@ void DocEdits::Bleep()
     EditTarget target;
     if (!target.TakeForEdit(m_doc) || target.end <= target.start) return;
     BusyScope busy;
-    const QString tone = WriteBleepWave(*target.pane, target.end - target.start);
+    const QString tone =
+        WriteBleepWave(MakeWorkWaveName(), *target.pane, target.end - target.start);
     if (tone.isEmpty()) return;
     BleepRange(target, tone);
 }
@@ -75,7 +75,7 @@ void DocEdits::ApplyPencilEdit()
     if (g_bRunActive) return pane.Pencil().DropPencil();  // a filter run works on the file
     EditTarget target;
     if (!target.TakeForEdit(m_doc)) return pane.Pencil().DropPencil();
-    const QString temp = MakeTempWaveName({TempFileKind::Copy, {}});
+    const QString temp = MakeWorkWaveName();
     if (temp.isEmpty()) return pane.Pencil().DropPencil();
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
     const uint32_t start = target.AlignDown(visibleStart), end = target.AlignDown(visibleEnd);

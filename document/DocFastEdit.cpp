@@ -36,9 +36,9 @@ void ShiftSourceMarkersAfter(CWavorView* view, uint32_t position, uint32_t lengt
 
 // A private copy of the prepared clipboard wave for the cut list to own: a later Copy replaces
 // the clipboard wave, and a converted copy goes with its holder. Empty when it cannot be made.
-QString FastEditPrivateCopy(const QString& wave)
+QString FastEditPrivateCopy(const QString& wave, const CCutList& session)
 {
-    const QString copy = MakeTempWaveName();
+    const QString copy = session.MakeEditWaveName();
     if (copy.isEmpty()) return {};
     QFile::remove(copy);
     if (!QFile::copy(wave, copy)) return {};
@@ -132,7 +132,7 @@ void DocFastEdit::PasteOver(uint32_t start, uint32_t end, bool oneChannel)
         file = OneChannelPasteWave(clip.name, start, end);
         if (file.isEmpty()) return void(Finish(true, file));
     } else {
-        file = FastEditPrivateCopy(clip.name);
+        file = FastEditPrivateCopy(clip.name, m_cutList);
         if (file.isEmpty()) return void(Finish(true, file));
     }
     QueuePasteOver(file, start, end, QString());
@@ -142,7 +142,7 @@ void DocFastEdit::PasteInsert(uint32_t position)
 {
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
-    const QString file = FastEditPrivateCopy(clip.name);
+    const QString file = FastEditPrivateCopy(clip.name, m_cutList);
     if (file.isEmpty()) return void(Finish(true, file, kStringInsertFailed));
     WaitCursorGuard wait;
     m_source.Close();
@@ -158,7 +158,7 @@ void DocFastEdit::PasteMix(uint32_t start, uint32_t end, int clipboardGain, int 
     if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
     end = uint32_t(std::min<uint64_t>(end, uint64_t(start) + clip.length));
     if (end <= start) return;
-    const QString file = MakeTempWaveName();
+    const QString file = m_cutList.MakeEditWaveName();
     WaitCursorGuard wait;
     uint32_t from = start, to = end;
     if (file.isEmpty() || CWaveUtils().MixToNewFile(m_source, clip.name, file, from, to, 0,
@@ -169,7 +169,7 @@ void DocFastEdit::PasteMix(uint32_t start, uint32_t end, int clipboardGain, int 
 
 void DocFastEdit::Mute(uint32_t start, uint32_t end)
 {
-    const QString temp = MakeTempWaveName();
+    const QString temp = m_cutList.MakeEditWaveName();
     if (temp.isEmpty()) return;
     bool written = false;
     {
@@ -202,7 +202,7 @@ void DocFastEdit::Normalize(uint32_t start, uint32_t end, double targetDb, bool 
     if (gain > 0.98 && gain < 1.02 && !batch &&
         ShowMessageId(kStringAskSmallGain, Msg::YesNo) != Msg::IdYes)
         return;
-    const QString temp = MakeTempWaveName();
+    const QString temp = m_cutList.MakeEditWaveName();
     if (temp.isEmpty()) return;
     const bool written = FadeIntoTempWave(temp, start, end, FadeShape{1, gain, gain});
     if (g_bAbort) return RemoveWaveFiles(temp);
@@ -213,7 +213,7 @@ void DocFastEdit::Normalize(uint32_t start, uint32_t end, double targetDb, bool 
 
 void DocFastEdit::Reverse(uint32_t start, uint32_t end)
 {
-    const QString temp = MakeTempWaveName();
+    const QString temp = m_cutList.MakeEditWaveName();
     if (temp.isEmpty()) return;
     WaitCursorGuard wait;
     const bool written = CWaveUtils().ReverseToFile(m_source, temp, start, end, 0);

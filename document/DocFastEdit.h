@@ -30,6 +30,7 @@ public:
     void SetOn(bool on) { m_on = on; }
     // The source's queued edits; the source buffer reads through it.
     CCutList& CutList() { return m_cutList; }
+    const CCutList& CutList() const { return m_cutList; }
 
     // Each of the following does nothing outside fast edit. The history window calls the
     // first two: the stream as it was after an entry, and dropping the entries from index on

@@ -39,7 +39,7 @@ void DocFastEdit::Interpolate(const EditTarget& target, int method, int channel)
     const uint32_t to =
         target.AlignDown(uint32_t(std::min<uint64_t>(uint64_t(end) + context, length)));
     if (to < end) return;  // the selection lies past the stream's end
-    const QString temp = MakeTempWaveName();
+    const QString temp = m_cutList.MakeEditWaveName();
     if (temp.isEmpty()) return;
     WaitCursorGuard wait;
     const CWaveUtils utils;
@@ -72,7 +72,7 @@ void DocFastEdit::Bleep(const EditTarget& target, const QString& tone)
 
 QString DocFastEdit::OneChannelPasteWave(const QString& wave, uint32_t start, uint32_t end)
 {
-    const QString temp = MakeTempWaveName();
+    const QString temp = m_cutList.MakeEditWaveName();
     if (temp.isEmpty()) return {};
     const CWaveUtils utils;
     const bool made = utils.CopyBufferRangeToFile(m_source, temp, start, end, 0, 0) != 0 &&
@@ -111,7 +111,7 @@ bool DocFastEdit::Fade(const FadeShape& shape, const QString& label)
 {
     EditTarget target;
     if (!m_on || !target.TakeSource(m_doc) || target.end <= target.start) return false;
-    const QString temp = MakeTempWaveName();
+    const QString temp = m_cutList.MakeEditWaveName();
     if (temp.isEmpty()) return false;
     WaitCursorGuard wait;
     const bool written = FadeIntoTempWave(temp, target.start, target.end, shape);
@@ -139,7 +139,7 @@ bool DocFastEdit::PasteCrossfade(const std::array<int, 4>& percent, int curve)
     // never starts at 0, where an empty selection would read as "as long as the clipboard".
     const uint32_t lead =
         start >= uint32_t(target.BlockAlign()) ? uint32_t(target.BlockAlign()) : 0;
-    const QString temp = MakeTempWaveName();
+    const QString temp = m_cutList.MakeEditWaveName();
     if (temp.isEmpty()) return false;
     WaitCursorGuard wait;
     g_bAbort = 0;

@@ -9,8 +9,8 @@
 //
 // A record holds one line per file, ended by '\n': "<kind>\t<path>\t<owner>", the path and the
 // owner percent-encoded. Records of earlier versions hold the bare absolute path on a line; they
-// read as files of unknown kind. A later line for a path replaces what an earlier one said (a
-// fast-edit wave becomes its session's audio when the session is written). A line not ended by
+// read as files of unknown kind. A later line for a path replaces what an earlier one said (each
+// session file written names its audio again, with itself as the owner). A line not ended by
 // '\n' (a write cut short) is not read.
 // Thread-safe.
 #pragma once

@@ -164,11 +164,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // The bars, the placement and what closing the windows stores: one write of the settings.
+    // The bars, the placement, what closing the windows stores and what the exit keeps: one
+    // write of the settings.
     const ProfileWriteBatch batch;
     SaveBarState(kBarStateProfile);
     if (!isMinimized()) SaveWindowPlacement(GetWindowPlacement());
     UiMainFrame::closeEvent(event);
+    if (event->isAccepted() && m_hooks.storeExitSettings) m_hooks.storeExitSettings();
 }
 
 WindowPlacement CMainFrame::GetWindowPlacement() const

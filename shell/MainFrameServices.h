@@ -77,4 +77,7 @@ struct MainFrameServices {
     std::function<void()> timerRecordDialog;
     // Clears the held peaks of the level meter bar. Empty: no meter bar yet.
     std::function<void()> resetMeter;
+    // The main window closes for good: stores what the program keeps until its exit (the sound
+    // device, the settings), so that they reach the settings file in the window's own write.
+    std::function<void()> storeExitSettings;
 };

@@ -244,13 +244,16 @@ void CWavorApp::ShowTipAtStartup()
     if (dialog.ShowAtStartup()) dialog.exec();
 }
 
+void CWavorApp::StoreExitSettings()
+{
+    const ProfileWriteBatch batch;  // one write (none when the main window's close stored them)
+    SaveDeviceSettings();
+    m_Globals.Save();
+}
+
 int CWavorApp::ExitInstance()
 {
-    {
-        const ProfileWriteBatch batch;  // the settings kept until the exit: one write
-        SaveDeviceSettings();
-        m_Globals.Save();
-    }
+    StoreExitSettings();
     UninstallFilterWindows();
     ReleaseSoundDevice();
     return 0;

@@ -43,6 +43,9 @@ public:
     // Shut-down after the main window has closed: device settings, settings, device deleted.
     // Returns the program's exit code (0).
     int ExitInstance();
+    // Stores the device settings and the settings as one write of the settings file; nothing is
+    // written when they are stored already (the main window's close stores them with its own).
+    void StoreExitSettings();
     // "E&xit": stops the transport when it plays or records, deletes the clipboard temp file,
     // then closes the main window (its close handling and the documents' questions follow).
     void OnExit();

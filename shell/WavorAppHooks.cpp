@@ -117,6 +117,7 @@ void CWavorApp::InstallMainFrameServices(CMainFrame& frame)
     hooks.splitCombineDialog = [&frame](const QString& fileName) {
         RunSplitCombineDialog(&frame, fileName);
     };
+    hooks.storeExitSettings = [this] { StoreExitSettings(); };
     hooks.clearHistoryEntries = [] {
         if (g_pHistoryDlg) g_pHistoryDlg->ClearEntries();
     };

@@ -14,10 +14,13 @@
 #include "document/DocumentCommandIds.h"
 #include "document/EditDialogServices.h"
 #include "document/HistoryDlg.h"
+#include "engine/TempNames.h"
 #include "platform/controls/ListBoxEBX.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/ui/ToolWindow.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -194,6 +197,22 @@ std::function<void(EditProgram&)> Named(const char* name)
     return [](EditProgram&) {};
 }
 
+// What this process's temp-file record said of the file, line by line: the kinds, oldest first.
+QStringList RecordedKindsOf(const QString& file)
+{
+    const QFileInfo info(file);
+    QFile record(info.absolutePath() + "/.ovheld-" +
+                 QString::number(QCoreApplication::applicationPid()));
+    if (!record.open(QIODevice::ReadOnly)) return {};
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath()).toPercentEncoding("/");
+    QStringList kinds;
+    for (const QByteArray& line : record.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() >= 2 && fields[1] == path) kinds << QString::fromLatin1(fields[0]);
+    }
+    return kinds;
+}
+
 // clang-format off
 const HistoryLabel kHistoryLabels[] = {
     {"cut", [](EditProgram& p) { RunCommand(p, DocCmd::kCut); }, "Cut"},
@@ -249,6 +268,15 @@ TEST(FastEditHistory, EachLineNamesTheCommandThatMadeTheEdit)
         ASSERT_EQ(dialog->List()->count(), lines + 1) << "one edit queued";
         const QString line = dialog->List()->item(lines)->text();
         EXPECT_TRUE(line.startsWith(QString::fromLatin1(edit.label) + ", ")) << line.toStdString();
+        // The edit's wave was the session's audio from the moment its name was handed out, so a
+        // kill before the session is saved leaves nothing of unknown kind behind.
+        const QString file = doc->FastEdit().CutList().History().back().file;
+        if (IsTempWaveName(file)) {
+            const QStringList kinds = RecordedKindsOf(file);
+            EXPECT_FALSE(kinds.isEmpty());
+            EXPECT_EQ(kinds.count(QStringLiteral("session")), kinds.size())
+                << kinds.join(',').toStdString();
+        }
     }
     dialog->close();
     EditProgram::Flush();

@@ -607,6 +607,18 @@ TEST_F(WavorAppStart, ShutDownWritesTheSettingsAndReleasesTheDevice)
     g_bLoopPreview = 1;
 }
 
+TEST_F(WavorAppStart, ClosingTheMainWindowAndTheExitWriteTheSettingsOnce)
+{
+    ASSERT_TRUE(Start());
+    OvGlobalsTestAccess::Put(m_app->m_Globals, &COvGlobals::m_nPreRollBuffs, 13);
+    const SettingsDisk disk;
+    ASSERT_TRUE(m_app->GetMainFrame()->close());
+    EXPECT_EQ(disk.WriteCalls(), 1) << "the window's settings and the exit's, together";
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "PreRollBuffs", 0), 13);
+    EXPECT_EQ(m_app->ExitInstance(), 0);
+    EXPECT_EQ(disk.WriteCalls(), 1) << "nothing left for the exit to write";
+}
+
 TEST_F(WavorAppStart, ExitDeletesTheClipboardFileButNotItsPeakFileAndClosesTheFrame)
 {
     ASSERT_TRUE(Start());
