@@ -11,13 +11,16 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -74,6 +77,10 @@ CTempRecoveryDlg::CTempRecoveryDlg(const QList<RecoverableTempFile>& files, Acti
     buttons->addButton(m_discard, QDialogButtonBox::DestructiveRole);
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
     close->setText(QStringLiteral("&Close"));
+    // Enter opens, the one choice that changes nothing: a key pressed while the list has the
+    // focus must never delete a recording.
+    for (QPushButton* button : {m_saveAs, m_discard, close}) button->setAutoDefault(false);
+    m_open->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
@@ -87,7 +94,24 @@ CTempRecoveryDlg::CTempRecoveryDlg(const QList<RecoverableTempFile>& files, Acti
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CTempRecoveryDlg::UpdateButtons);
     if (m_list->topLevelItemCount() > 0) m_list->setCurrentItem(m_list->topLevelItem(0));
     UpdateButtons();
-    resize(760, 320);
+    FitToColumns();
+}
+
+// Wide enough for every column (the path last, which tells two files apart), within the screen.
+void CTempRecoveryDlg::FitToColumns()
+{
+    int width = 2 * m_list->frameWidth() + 40;
+    const QFontMetrics metrics = m_list->fontMetrics();
+    for (int column = 0; column < kColumns; ++column) {
+        int widest = m_list->header()->sectionSizeHint(column);
+        for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+            widest = std::max(
+                widest, metrics.horizontalAdvance(m_list->topLevelItem(row)->text(column)) + 16);
+        width += widest;
+    }
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : width;
+    resize(std::clamp(width, 640, std::max(640, room)), 320);
 }
 
 void CTempRecoveryDlg::AddRow(const RecoverableTempFile& file)
@@ -99,6 +123,7 @@ void CTempRecoveryDlg::AddRow(const RecoverableTempFile& file)
     row->setText(kDate, QLocale().toString(info.lastModified(), QLocale::ShortFormat));
     row->setText(kOrigin, OriginText(file));
     row->setText(kFile, file.path);
+    row->setToolTip(kFile, file.path);
 }
 
 QStringList CTempRecoveryDlg::Listed() const
@@ -150,7 +175,9 @@ void CTempRecoveryDlg::OnSaveAs()
 void CTempRecoveryDlg::OnDiscard()
 {
     const QString path = SelectedPath();
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || ShowMessage(LoadStringId(kStringAskDiscardRecovered).arg(path),
+                                      Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
+        return;
     QFile::remove(CWaveUtils::PeakFileNameOf(path));
     if (QFile::remove(path) || !QFileInfo::exists(path)) DropSelectedRow();
 }

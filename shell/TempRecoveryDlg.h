@@ -2,7 +2,8 @@
 // program that ended left in the temp folder (TempFileCleaner.h): one row per file with what
 // it is, its length, its date and where it came from, and Open, Save As and Discard for the
 // selected file. Open opens it as a document (which asks for a name when it is closed); Save As
-// moves it (with its peak file) to a name the user chooses; Discard deletes it. A file the user
+// moves it (with its peak file) to a name the user chooses; Discard deletes it once the user says
+// Yes (Enter opens: the window's default never deletes). A file the user
 // does not settle here (Close, or only opened) stays where it is, in its program's record, and is
 // offered again at the next start. Modeless; it goes when closed.
 #pragma once
@@ -39,6 +40,7 @@ private:
     QString SelectedPath() const;
     void DropSelectedRow();
     void UpdateButtons();
+    void FitToColumns();
     void OnOpen();
     void OnSaveAs();
     void OnDiscard();

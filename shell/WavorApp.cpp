@@ -160,8 +160,8 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     // The tip of the day (its window, its text file, the settings write that moves it on)
     // comes over the main window once that window is on the screen.
     new AfterFirstPaint(MainFrame(), [this] {
-        OfferRecoverableTempFiles();  // modeless: the tip may come over it
-        ShowTipAtStartup();
+        // A start that offers unsaved audio shows no tip: nothing comes over that window.
+        if (!OfferRecoverableTempFiles()) ShowTipAtStartup();
     });
     return true;
 }
@@ -192,9 +192,9 @@ void CWavorApp::RemoveLeftoverTempFiles()
         m_recoverable = DeleteLeftoverTempFiles(TempFolderInUse(chosen)).offered;
 }
 
-void CWavorApp::OfferRecoverableTempFiles()
+bool CWavorApp::OfferRecoverableTempFiles()
 {
-    if (m_recoverable.isEmpty() || !MainFrame()) return;
+    if (m_recoverable.isEmpty() || !MainFrame()) return false;
     CTempRecoveryDlg::Actions actions;
     actions.open = [this](const QString& path) { OpenConverted(path); };  // reports a failure
     actions.chooseSaveName = [](QString& path) {
@@ -205,6 +205,7 @@ void CWavorApp::OfferRecoverableTempFiles()
         new CTempRecoveryDlg(std::exchange(m_recoverable, {}), std::move(actions), MainFrame());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    return true;
 }
 
 void CWavorApp::WarnWhenTempFolderMissing()

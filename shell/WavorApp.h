@@ -90,8 +90,9 @@ public:
     // The tip of the day at start-up (only when the command line allows the splash).
     void ShowTipAtStartup();
     // The takes and unsaved results that programs which ended left (found by the start-up
-    // clean-up), offered in the recovery window once the main window is on the screen.
-    void OfferRecoverableTempFiles();
+    // clean-up), offered in the recovery window once the main window is on the screen. False
+    // when there was nothing to offer.
+    bool OfferRecoverableTempFiles();
 
     // Application commands (WavorAppCommands.cpp) ------------------------------------------
     // File > Open: the chosen files in order, through OpenConverted, stopping at the first

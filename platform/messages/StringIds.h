@@ -952,3 +952,5 @@ constexpr int kStringTempKindDestination = 62465;
 constexpr int kStringTempKindSessionAudio = 62466;
 // "Temporary file"
 constexpr int kStringTempKindOther = 62467;
+// "%1 is deleted, and its audio with it: it is saved nowhere else. Discard it?"
+constexpr int kStringAskDiscardRecovered = 62468;

@@ -7,6 +7,7 @@
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
 #include "tests/support/WindowFit.h"
@@ -97,10 +98,33 @@ TEST_F(TempRecovery, SaveAsMovesTheFileAndDiscardDeletesIt)
     EXPECT_EQ(ReadFileBytes(m_chosen), audio);
 
     Select(window, m_result);
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdNo});
+    QTest::mouseClick(window.DiscardButton(), Qt::LeftButton);
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains(m_result)) << "the question names the file";
+    EXPECT_TRUE(QFile::exists(m_result)) << "No keeps it";
+    EXPECT_EQ(window.Listed(), QStringList{m_result});
+    TestMessages().Answer({Msg::IdYes});
     QTest::mouseClick(window.DiscardButton(), Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(m_result));
     EXPECT_FALSE(QFile::exists(CWaveUtils::PeakFileNameOf(m_result)));
     EXPECT_FALSE(window.isVisible()) << "nothing is left to decide";
+}
+
+TEST_F(TempRecovery, EnterOpensTheSelectedFileAndDeletesNothing)
+{
+    CTempRecoveryDlg window(m_files, Actions());
+    window.show();
+    window.List()->setFocus();
+    Select(window, m_take);
+    TestMessages().Clear();
+    QTest::keyClick(window.List(), Qt::Key_Return);
+    QTest::keyClick(window.List(), Qt::Key_Enter);
+    EXPECT_EQ(m_opened, (QStringList{m_take, m_take}));
+    EXPECT_TRUE(TestMessages().Texts().empty()) << "no question was needed";
+    for (const QString& path : {m_take, m_result}) EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(window.Listed().size(), 2);
 }
 
 TEST_F(TempRecovery, ClosingLeavesEveryFileWhereItIs)

@@ -122,6 +122,7 @@ const Question kDestructiveQuestions[] = {
     {"open: convert the compressed wave beside it",        kStringAskConvertCompressed,    Msg::YesNo | Msg::IconQuestion},
     {"delete files: delete them",                           kStringAskDeleteFiles,          Msg::YesNo | Msg::IconQuestion},
     {"delete all temp files",                               kStringAskDeleteTempFiles,      Msg::YesNo | Msg::IconQuestion},
+    {"recovery window: discard the unsaved audio",          kStringAskDiscardRecovered,     Msg::YesNo | Msg::IconQuestion},
     {"close: save the modified file",                       kStringAskSaveModified,         Msg::YesNoCancel},
     {"close: save the temp destination (No deletes it)",    kStringAskSaveTempDestination,  Msg::YesNoCancel},
     {"close: save the file the program made",               kStringAskSaveMadeFile,         Msg::YesNoCancel},
