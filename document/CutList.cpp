@@ -621,7 +621,7 @@ bool CCutList::RepointOriginal(const QString& backup)
         if (CutListSameFile(e.file, m_originalPath)) e.file = backup;
     CloseSourceFiles();
     Rebuild();
-    return SaveSession();
+    return WriteSession(nullptr);
 }
 
 void CCutList::RenameSegmentFiles(const QString& from, const QString& to)

@@ -90,6 +90,7 @@ public:
     int ReadPeaks(void* destination, int bytes) override;
 
     // Session file (CutListSession.cpp).
+    // Writes the session; a failure is told once, until a session is written again.
     bool SaveSession();
     bool LoadSession();
     bool CheckSessionFiles() const;
@@ -138,8 +139,12 @@ private:
     void DeleteEntryFile(const QString& file);
     void DeleteSessionFiles();
     // The history reads `backup` wherever it read the recording, and the session is written;
-    // false when the session could not be written (the file on the disk is as it was).
+    // false, without a word (the caller tells it), when the session could not be written (the
+    // file on the disk is as it was).
     bool RepointOriginal(const QString& backup);
+    // SaveSession without a word: false (*error the errno, 0 when there is nothing to write)
+    // when the session was not written.
+    bool WriteSession(int* error);
     void RenameSegmentFiles(const QString& from, const QString& to);
     bool EntryFileUsable(const CQueEdit& entry) const;
     void RefreshHistoryList();
@@ -162,7 +167,7 @@ private:
     bool m_open = false;
     bool m_readOnly = false;
     bool m_listing = false;
-    bool m_toldSaveFailure = false;  // the user hears once that the session cannot be written
+    bool m_toldSaveFailure = false;  // the user has heard that the session cannot be written
     uint32_t m_peakOffset = 0;
     int m_peakSegment = 0;
     int m_readSegment = 0;

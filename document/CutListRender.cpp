@@ -106,9 +106,14 @@ bool CCutList::RenderToFile(const QString& requested)
     // The save does not wait for the peaks: the new wave's peak file holds only the stream's
     // markers and is stale, and whoever next needs the peaks (the display showing the wave, a
     // session opening it) builds them from the wave and keeps those markers. A target named
-    // like a peak file is its own companion name and gets none.
-    if (CWaveUtils::PeakFileNameOf(target) != target)
-        CPeakFile().WriteMarkersForRebuild(target, markers.data(), int(markers.size()));
+    // like a peak file is its own companion name and gets none. The wave is saved even when
+    // its peak file is not: the old one keeps its markers, and the user is told.
+    int error = 0;
+    if (CWaveUtils::PeakFileNameOf(target) != target &&
+        !CPeakFile().WriteMarkersForRebuild(target, markers.data(), int(markers.size()), &error))
+        ShowMessage(LoadStringId(kStringRenderMarkersNotSaved)
+                        .arg(target, CWaveUtils::PeakFileNameOf(target), SystemErrorText(error)),
+                    Msg::Ok | Msg::IconWarning);
     PumpMessages();
     return true;
 }
@@ -134,6 +139,7 @@ bool CCutList::KeepOriginalAside(QString& backup)
     const QString originalPeaks = CWaveUtils::PeakFileNameOf(original);
     const QString backupPeaks = CWaveUtils::PeakFileNameOf(backup);
     if (!RepointOriginal(backup)) {  // the session on the disk still reads the recording
+        m_toldSaveFailure = true;    // told below, with what it means for this save
         DropBackup(backup, false);
         ShowMessage(LoadStringId(kStringSessionNotSavedBeforeRender).arg(original, m_sessionPath),
                     Msg::Ok | Msg::IconError);

@@ -116,8 +116,9 @@ bool CCutList::DecodeSession(const QByteArray& bytes)
 
 // Writes the history with the level shown (a level the history no longer holds becomes the
 // newest).
-bool CCutList::SaveSession()
+bool CCutList::WriteSession(int* error)
 {
+    if (error) *error = 0;
     if (m_currentIndex >= int(m_history.size())) m_currentIndex = int(m_history.size()) - 1;
     if (m_readOnly || m_sessionPath.isEmpty() || m_history.empty()) return false;
     // Journalled, and its waves recorded as its audio, before the file exists: a start after a
@@ -125,9 +126,16 @@ bool CCutList::SaveSession()
     QStringList files;
     for (const CQueEdit& e : m_history) files << e.file;
     JournalSession(m_sessionPath, files);
+    const bool saved = ReplaceFileWith(m_sessionPath, EncodeSession(), error);
+    if (saved) m_toldSaveFailure = false;  // a later failure is news again
+    return saved;
+}
+
+bool CCutList::SaveSession()
+{
     int error = 0;
-    const bool saved = ReplaceFileWith(m_sessionPath, EncodeSession(), &error);
-    if (!saved && !std::exchange(m_toldSaveFailure, true))
+    const bool saved = WriteSession(&error);
+    if (!saved && error != 0 && !std::exchange(m_toldSaveFailure, true))
         ShowMessage(LoadStringId(kStringSessionNotSaved)
                         .arg(m_sessionPath, QString::fromLocal8Bit(std::strerror(error))),
                     Msg::Ok | Msg::IconWarning);

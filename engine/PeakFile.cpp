@@ -39,6 +39,28 @@ std::filesystem::path FsPath(const QString& name)
     return std::filesystem::path(QFile::encodeName(name).toStdString());
 }
 
+// Dates an open peak file at the epoch, older than any wave: every reader takes it for stale.
+// The access time is kept. False (errno set) when the system refuses.
+bool DateAsStale(int fd)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+    return ::futimens(fd, times) == 0;
+}
+
+// Replaces the peak file with a new one of these bytes, dated as stale, whole and on the disk
+// before it takes the name. 0, or the errno of the step that failed (the old file as it was).
+int ReplaceWithStaleFile(const QString& peakName, const QByteArray& bytes)
+{
+    WorkFile work;
+    const auto reason = [&work] { return work.Error() != 0 ? work.Error() : EIO; };
+    if (!work.Create(peakName)) return reason();
+    if (const int error = FileRangeCopy::Write(work.Descriptor(), bytes.constData(), bytes.size()))
+        return error;
+    if (!DateAsStale(work.Descriptor())) return errno;
+    if (!work.ReplaceTarget(false)) return reason();
+    return 0;
+}
+
 HeaderStatus ReadFileHeader(const QString& peakName, WAVEMARKER* markers, int32_t* count)
 {
     QFile file;
@@ -154,17 +176,18 @@ bool CPeakFile::WriteMarkers(const QString& waveName, const WAVEMARKER* markers,
 }
 
 bool CPeakFile::WriteMarkersForRebuild(const QString& waveName, const WAVEMARKER* markers,
-                                       int count)
+                                       int count, int* error)
 {
     const QString peakName = CWaveUtils::PeakFileNameOf(waveName);
-    const QByteArray header = peakfile::EncodeHeader(markers, count);
-    const timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};  // access time kept, modified at 0
-    WorkFile work;
-    if (work.Create(peakName) &&
-        FileRangeCopy::Write(work.Descriptor(), header.constData(), header.size()) == 0 &&
-        ::futimens(work.Descriptor(), times) == 0 && work.ReplaceTarget(false))
-        return true;
-    QFile::remove(peakName);
+    const int failure = ReplaceWithStaleFile(peakName, peakfile::EncodeHeader(markers, count));
+    if (failure == 0) return true;
+    // The old peak file holds the only copy of its markers: it stays, dated as stale so that
+    // its peaks, which describe the wave the new one replaced, are built again.
+    if (const int fd = OpenOwnFile(peakName, O_RDONLY); fd >= 0) {
+        DateAsStale(fd);
+        ::close(fd);
+    }
+    if (error) *error = failure;
     return false;
 }
 

@@ -40,9 +40,10 @@ public:
     // keeping these markers (the display when it shows the wave, a fast-edit session when it
     // opens it). For a writer that has just put a new wave in place and leaves its peaks to be
     // built when they are needed. The file is written new and on the disk before it takes the
-    // name. False when that fails: the old peak file, which describes another wave, is then
-    // removed.
-    bool WriteMarkersForRebuild(const QString& waveName, const WAVEMARKER* markers, int count);
+    // name. False (*error the errno, when given) when that fails: the old peak file then stays
+    // with its markers, dated as stale, since its peaks describe another wave.
+    bool WriteMarkersForRebuild(const QString& waveName, const WAVEMARKER* markers, int count,
+                                int* error = nullptr);
     // Reads the table (100 records) and count. False for null outputs, an unreadable, short or
     // corrupt file, and an old or foreign signature (after message 217).
     bool ReadMarkers(const QString& waveName, WAVEMARKER* markers, int* count);

@@ -954,3 +954,5 @@ constexpr int kStringTempKindSessionAudio = 62466;
 constexpr int kStringTempKindOther = 62467;
 // "%1 is deleted, and its audio with it: it is saved nowhere else. Discard it?"
 constexpr int kStringAskDiscardRecovered = 62468;
+// "%1 is saved, but its markers could not be saved in its peak file %2 (%3). A peak file ..."
+constexpr int kStringRenderMarkersNotSaved = 62480;

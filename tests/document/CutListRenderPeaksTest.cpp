@@ -15,10 +15,12 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/StopAtFirstProgress.h"
+#include "tests/support/WriteFault.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <sys/stat.h>
@@ -268,6 +270,52 @@ TEST_F(CutListRenderPeaks, AStoppedOrFailedRenderLeavesTheFilesAndTheirPeakFiles
     ASSERT_TRUE(list.RenderToFile(existing));
     ExpectPeaksBuiltWhenShown(list, existing);
     list.Reset(false);
+}
+
+// Saved over the recording with room for the wave but not for its new peak file, the disk
+// filling at any byte of it: the render stands, the recording's peak file keeps its bytes and
+// so its markers (stale now, its peaks are built again when shown, keeping them), no work
+// file is left, and the user hears it once, with the peak file's name and the cause.
+TEST_F(CutListRenderPeaks, APeakFileThatCannotBeReplacedKeepsTheRecordingsMarkers)
+{
+    const CutListFormat& f = kRenderPeakFormats[3];  // 16-bit stereo
+    const int frames = kRenderPeakBlock * 20 + 9;
+    const std::vector<WAVEMARKER> markers = Markers();
+    const int64_t header = peakfile::kHeaderBytes;
+    for (const int64_t room : {int64_t{0}, int64_t{1}, header / 2, header - 1}) {
+        SCOPED_TRACE(room);
+        const QString recording = Path(QString("take %1.wav").arg(room));
+        ASSERT_TRUE(WriteWave(recording, f, Noise(f, frames)));
+        int count = int(markers.size());
+        ASSERT_EQ(CPeakFile().BuildFromWave(recording, 0, 0, markers.data(), &count), 0);
+        CCutList list;
+        ASSERT_EQ(list.Open(recording, f.Wave(), uint32_t(frames * f.FrameBytes()), false), 0);
+        ASSERT_EQ(list.AddCutEdit(0, 4 * f.FrameBytes() * kRenderPeakBlock), 0);
+        const QByteArray stream = ReadStream(list);
+        const QByteArray peaks = ReadFileBytes(PeakName(recording));
+        TestMessages().Clear();
+        {
+            const WriteFault full(".pkf.wavor-work-", ENOSPC, room);
+            ASSERT_TRUE(list.RenderToFile(recording));
+            EXPECT_GE(full.Failed(), 1);
+        }
+        EXPECT_EQ(DataBytes(recording).toHex(), stream.toHex());
+        EXPECT_EQ(ReadFileBytes(PeakName(recording)).toHex(), peaks.toHex());
+        EXPECT_FALSE(CPeakFile().IsUpToDate(recording, PeakName(recording)));
+        const QStringList hidden = QDir(TestFolder()).entryList({".*wavor-work*"}, QDir::Hidden);
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(", ").toStdString();
+        const std::vector<QString> texts = TestMessages().Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].contains(PeakName(recording))) << texts[0].toStdString();
+        EXPECT_TRUE(texts[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        list.CloseSourceFiles();
+        ShowWave(recording);
+        std::vector<WAVEMARKER> table(kMaxWaveMarkers);
+        count = 0;
+        ASSERT_TRUE(CPeakFile().ReadMarkers(recording, table.data(), &count));
+        ExpectStreamMarkers(table, count);
+        list.Reset(false);
+    }
 }
 
 TEST_F(CutListRenderPeaks, ATargetNamedLikeAPeakFileKeepsTheRenderAndGetsNoPeakFile)

@@ -138,6 +138,7 @@ TEST_F(CutListRender, ASessionThatCannotBeWrittenFailsTheSaveBeforeTheRecordingI
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& text) {
         return text.startsWith("ERROR: " + recording + " was not saved.") && text.contains(session);
     }));
+    EXPECT_EQ(texts.size(), 1u) << "told once";
     EXPECT_EQ(m_list.History().front().file, m_list.GetOriginalPath());
     EXPECT_EQ(ReadStream(m_list), m_expected) << "the edits are still open";
     {

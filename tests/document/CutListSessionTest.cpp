@@ -3,9 +3,13 @@
 #include "CutListFixture.h"
 #include "engine/WaveUtils.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/WriteFault.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -206,6 +210,32 @@ TEST_F(CutListSession, AnEditIsCurrentEvenWhenTheSessionCannotBeWritten)
     EXPECT_EQ(TestMessages().Texts().size(), 1u);  // told once
     list.Reset(false);
     QDir(Path("song.ses")).removeRecursively();
+}
+
+// A disk that fills, empties and fills again: each time the session cannot be written after
+// one that was, the user hears it once more.
+TEST_F(CutListSession, AFailureAfterASessionWasWrittenAgainIsToldAgain)
+{
+    const QString recording = MakeRecording("song.wav");
+    CCutList list;
+    ASSERT_EQ(list.Open(recording, CdFormat(), 4000, false), 0);
+    TestMessages().Clear();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            const WriteFault full("song.ses");
+            ASSERT_EQ(list.AddCutEdit(0, 40), 0);
+            ASSERT_EQ(list.AddCutEdit(0, 40), 0);
+            EXPECT_GE(full.Failed(), 2);
+        }
+        ASSERT_EQ(TestMessages().Texts().size(), size_t(round));
+        EXPECT_TRUE(TestMessages().Texts().back().contains(Path("song.ses")));
+        EXPECT_TRUE(
+            TestMessages().Texts().back().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        ASSERT_EQ(list.AddCutEdit(0, 40), 0);  // room again: written, without a word
+        EXPECT_EQ(TestMessages().Texts().size(), size_t(round));
+    }
+    list.Reset(false);
 }
 
 TEST_F(CutListSession, ARecoveryOlderThanTheSavedFileIsNeverOffered)

@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@ char g_failPart[4096];
 std::atomic<bool> g_armed{false};
 std::atomic<int> g_error{0};
 std::atomic<int> g_failed{0};
+std::atomic<long long> g_room{0};  // bytes the matching files still take
 
 bool DescriptorPathContains(int fd, const char* part)
 {
@@ -30,11 +32,12 @@ bool DescriptorPathContains(int fd, const char* part)
 
 }  // namespace
 
-WriteFault::WriteFault(const QString& part, int error)
+WriteFault::WriteFault(const QString& part, int error, long long room)
 {
     std::snprintf(g_failPart, sizeof g_failPart, "%s", QFile::encodeName(part).constData());
     g_error = error;
     g_failed = 0;
+    g_room = room;
     g_armed = true;
 }
 
@@ -50,10 +53,17 @@ int WriteFault::Failed() const
 
 extern "C" ssize_t write(int fd, const void* data, size_t size)
 {
-    if (g_armed && DescriptorPathContains(fd, g_failPart)) {
-        ++g_failed;
-        errno = g_error;
-        return -1;
+    if (g_armed && size > 0 && DescriptorPathContains(fd, g_failPart)) {
+        const long long room = g_room.load();
+        if (room <= 0) {
+            ++g_failed;
+            errno = g_error;
+            return -1;
+        }
+        size = std::min<size_t>(size, size_t(room));
+        const auto put = ssize_t(::syscall(SYS_write, fd, data, size));
+        if (put > 0) g_room -= put;
+        return put;
     }
     return ::syscall(SYS_write, fd, data, size);
 }
