@@ -30,12 +30,14 @@ struct CBurningProcessFromTree::Run {
     // thread then has it alone.
     std::unique_ptr<WorkFile> workFile;
     QString workFileError;  // why the work file could not be made; the burn then fails
+    QString imageFile;      // the image file written, by the user's name for it; none for a drive
     int lastPercent = -1;
 
     void Body();
     int PlaceImageFile(int result);
     bool Prepare(burn::burn_source*& image, std::vector<uint8_t>& overwrite, uint32_t& start);
     int Burn(burn::burn_source* image, std::vector<uint8_t>& overwrite, uint32_t start);
+    int WriteFailed(const RecorderStatus& status);
     bool Fail(const QString& text)
     {
         report->Status(IDataBurnReport::kError, text);
@@ -90,11 +92,15 @@ bool DataBurnTakesMoreSessions(burn::burn_drive* drive)
     return multi;
 }
 
-// "The image file … cannot be written." with the system's reason.
+// "The image file … cannot be written." with the reason.
+QString ImageFileNotWritableText(const QString& path, const QString& cause)
+{
+    return LoadStringId(kStringImageFileNotWritable).arg(path) + QLatin1Char('\n') + cause;
+}
+
 QString ImageFileNotWritableText(const QString& path, int error)
 {
-    return LoadStringId(kStringImageFileNotWritable).arg(path) + QLatin1Char('\n') +
-           SystemErrorText(error);
+    return ImageFileNotWritableText(path, SystemErrorText(error));
 }
 
 }  // namespace
@@ -230,15 +236,12 @@ int CBurningProcessFromTree::Run::Burn(burn::burn_source* image, std::vector<uin
     burn::burn_track_free(track);
     burn::burn_session_free(session);
     burn::burn_disc_free(disc);
-    if (!written.ok() && !cancelled) {
-        report->Status(IDataBurnReport::kError, LoadStringId(kStringBurningError));
-        return IDataBurnReport::kFailed;
-    }
-    if (written.ok() && !cancelled && !overwrite.empty() &&
-        burn::burn_random_access_write(d, 0, reinterpret_cast<char*>(overwrite.data()),
-                                       off_t(overwrite.size()), 1) <= 0) {
-        report->Status(IDataBurnReport::kError, LoadStringId(kStringBurningError));
-        return IDataBurnReport::kFailed;
+    if (!written.ok() && !cancelled) return WriteFailed(written);
+    if (written.ok() && !cancelled && !overwrite.empty()) {
+        LibburnDropMessages();
+        if (burn::burn_random_access_write(d, 0, reinterpret_cast<char*>(overwrite.data()),
+                                           off_t(overwrite.size()), 1) <= 0)
+            return WriteFailed(LibburnFailure(6, QStringLiteral("write failed")));
     }
     if (!cancelled && tao) {
         report->Status(IDataBurnReport::kInfo, QStringLiteral("Closing session"));
@@ -250,6 +253,18 @@ int CBurningProcessFromTree::Run::Burn(burn::burn_source* image, std::vector<uin
     if (cancelled) return IDataBurnReport::kCancelled;
     Percent(100);
     return IDataBurnReport::kDone;
+}
+
+// A write that failed: an image file's by its name and the system's reason (a full disk, a
+// read-only file system), as every writer of a file tells it; a drive's as "Burning error!".
+int CBurningProcessFromTree::Run::WriteFailed(const RecorderStatus& status)
+{
+    QString text = LoadStringId(kStringBurningError);
+    if (!imageFile.isEmpty())
+        text = status.osError != 0 ? ImageFileNotWritableText(imageFile, status.osError)
+                                   : ImageFileNotWritableText(imageFile, status.text);
+    report->Status(IDataBurnReport::kError, text);
+    return IDataBurnReport::kFailed;
 }
 
 CBurningProcessFromTree::CBurningProcessFromTree() = default;
@@ -274,7 +289,9 @@ bool CBurningProcessFromTree::Start(const DataBurnJob& job, DiscLayout& layout,
     const QString imageFile = ResolvedFilePath(ImageFilePathOf(job.drive.address.name));
     const QFileInfo imageInfo(imageFile);
     if (job.drive.address.name.startsWith(QLatin1String(kImageFileAddressPrefix)) &&
-        (imageInfo.isFile() || !imageInfo.exists()) && !layout.HasImport()) {
+        (imageInfo.isFile() || !imageInfo.exists()))
+        run->imageFile = imageFile;
+    if (!run->imageFile.isEmpty() && !layout.HasImport()) {
         run->workFile = std::make_unique<WorkFile>();
         if (run->workFile->Create(imageFile))
             run->job.drive.address.name =

@@ -17,6 +17,7 @@ struct RecorderStatus {
     long code = 0;    // 0 success; kBusyCode: the drive is held by another user
     long status = 0;  // the layer's own status word (libburn: the message code), 0 when none
     QString text;     // what went wrong, for the boxes and the status window
+    int osError = 0;  // the system's errno behind the failure, 0 when none is known
     bool ok() const { return code == 0; }
     static RecorderStatus Failed(long code, const QString& text, long status = 0)
     {

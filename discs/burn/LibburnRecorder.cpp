@@ -138,11 +138,17 @@ RecorderStatus LibburnFailure(long code, const QString& what)
     char minimum[] = "ALL", severity[80] = {}, text[BURN_MSGS_MESSAGE_LEN] = {};
     int errorCode = 0, osErrno = 0;
     QString detail;
-    // The newest message of at least SORRY severity tells why.
-    while (burn::burn_msgs_obtain(minimum, &errorCode, text, &osErrno, severity) > 0)
+    int systemError = 0;
+    // The newest message of at least SORRY severity tells why; the newest that names the
+    // system's error, the cause behind it.
+    while (burn::burn_msgs_obtain(minimum, &errorCode, text, &osErrno, severity) > 0) {
         detail = QString::fromLocal8Bit(text);
-    return RecorderStatus::Failed(
+        if (osErrno != 0) systemError = osErrno;
+    }
+    RecorderStatus status = RecorderStatus::Failed(
         code, detail.isEmpty() ? what : what + QStringLiteral(": ") + detail, errorCode);
+    status.osError = systemError;
+    return status;
 }
 
 int MediaCodeOfProfile(int profile)

@@ -115,7 +115,8 @@ public:
 };
 
 // The last message libburn queued (of SORRY or worse), for failure reports: its text after
-// `what`, its libburn code as the status (0 when libburn queued none).
+// `what`, its libburn code as the status (0 when libburn queued none), and the newest system
+// error a message named as the osError.
 RecorderStatus LibburnFailure(long code, const QString& what);
 // Empties libburn's message queue.
 void LibburnDropMessages();

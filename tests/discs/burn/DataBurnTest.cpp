@@ -9,12 +9,16 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WriteFault.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -339,6 +343,40 @@ TEST(DataBurn, RealFailuresEndOnceAsFailed)
         WaitingReport report;
         EXPECT_EQ(DataBurnRun(layout, folder + "/disc.iso", 0, report), IDataBurnReport::kFailed);
         EXPECT_TRUE(report.HasStatus("Error Creating Burner"));
+    }
+}
+
+// The disk under an image file fills during the burn, at its first byte or part way: the burn
+// fails naming the image file and the system's reason, as every writer of a file does (a
+// drive's own failure above stays "Burning error!"), and the old image stays as it was.
+TEST(DataBurn, AnImageFileOnAFullDiskIsNamedWithTheCause)
+{
+    g_bAbort = 0;
+    const QString src = DataBurnTestTree();
+    DiscLayout layout;
+    QString error;
+    ASSERT_TRUE(layout.Create(error));
+    int64_t bytes = 0;
+    int files = 0, folders = 0;
+    layout.AddPath(src + "/Folder", layout.Root(), bytes, files, folders);
+    const QString image = TestFolder() + "/full.iso";
+    WriteFileBytes(image, "the old image");
+    const QString expected = "The image file " + image + " cannot be written.\n" +
+                             QString::fromLocal8Bit(std::strerror(ENOSPC));
+    for (const long long room : {0LL, 100'000LL}) {
+        SCOPED_TRACE(room);
+        WaitingReport report;
+        {
+            const WriteFault full("full.iso", ENOSPC, room);
+            EXPECT_EQ(DataBurnRun(layout, image, 0, report), IDataBurnReport::kFailed);
+            EXPECT_GE(full.Failed(), 1);
+        }
+        std::vector<QString> errors;
+        for (const auto& status : report.statuses)
+            if (status.first == IDataBurnReport::kError) errors.push_back(status.second);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].toStdString(), expected.toStdString());
+        EXPECT_EQ(ReadFileBytes(image), "the old image");
     }
 }
 
