@@ -73,7 +73,9 @@ public:
     // recording first gives the recording a second name, its "_sesTmp" backup, and points the
     // session at it; the recording's name holds the recording until the render replaces it.
     // The target's peak file then holds the stream's markers and no peaks (stale, see
-    // CPeakFile::WriteMarkersForRebuild): the peaks are built when the wave is next shown.
+    // CPeakFile::WriteMarkersForRebuild): the peaks are built when the wave is next shown. A
+    // peak file that cannot be written is told once; the old one stays with its markers, and
+    // the save stands.
     // False (after a message) when refused, stopped or failed: the target and the recording
     // are then as they were. A session that cannot be written to name the backup fails the
     // save before the recording is touched: a backup is always named by its session.

@@ -4,7 +4,7 @@
 // the markers; over every sample width, mono and stereo, edits on and off peak-block edges, onto a
 // new file and onto the recording. The render itself copies every stretch in the system whatever
 // its alignment, and a stopped or failed render leaves the target, the recording and their peak
-// files as they were.
+// files as they were; a peak file that finds no room leaves the old one, markers and all.
 #include "CutListFixture.h"
 
 #include "engine/PeakFile.h"

@@ -1,6 +1,7 @@
 // tests/discs/burn/DataBurnTest.cpp — the data disc for real: a libisofs layout of files and
 // folders burned to stdio: drives and read back by isoinfo, a second session importing the
-// first, and real failures (a full device, a vanished folder, a cancel on a slowly drained FIFO).
+// first, and real failures (a full device, a full disk under an image file, a vanished folder, a
+// cancel on a slowly drained FIFO).
 #include "discs/burn/BurnService.h"
 #include "discs/burn/DataBurnProcess.h"
 #include "discs/burn/DiscLayout.h"
