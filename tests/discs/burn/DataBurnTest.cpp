@@ -94,6 +94,17 @@ QString DataBurnTestTree()
     return root;
 }
 
+// A new layout holding `path` (a file or a folder) in its root; false when none can be made.
+bool DataBurnLayoutOf(DiscLayout& layout, const QString& path)
+{
+    QString error;
+    if (!layout.Create(error)) return false;
+    int64_t bytes = 0;
+    int files = 0, folders = 0;
+    layout.AddPath(path, layout.Root(), bytes, files, folders);
+    return true;
+}
+
 // isoinfo's Joliet listing of an image.
 QString DataBurnIsoListing(const QString& image)
 {
@@ -325,13 +336,8 @@ TEST(DataBurn, LoopingFoldersEndTheImport)
 TEST(DataBurn, RealFailuresEndOnceAsFailed)
 {
     g_bAbort = 0;
-    const QString src = DataBurnTestTree();
     DiscLayout layout;
-    QString error;
-    ASSERT_TRUE(layout.Create(error));
-    int64_t bytes = 0;
-    int files = 0, folders = 0;
-    layout.AddPath(src + "/Folder", layout.Root(), bytes, files, folders);
+    ASSERT_TRUE(DataBurnLayoutOf(layout, DataBurnTestTree() + "/Folder"));
     {
         WaitingReport report;
         EXPECT_EQ(DataBurnRun(layout, "/dev/full", 0, report), IDataBurnReport::kFailed);
@@ -353,13 +359,8 @@ TEST(DataBurn, RealFailuresEndOnceAsFailed)
 TEST(DataBurn, AnImageFileOnAFullDiskIsNamedWithTheCause)
 {
     g_bAbort = 0;
-    const QString src = DataBurnTestTree();
     DiscLayout layout;
-    QString error;
-    ASSERT_TRUE(layout.Create(error));
-    int64_t bytes = 0;
-    int files = 0, folders = 0;
-    layout.AddPath(src + "/Folder", layout.Root(), bytes, files, folders);
+    ASSERT_TRUE(DataBurnLayoutOf(layout, DataBurnTestTree() + "/Folder"));
     const QString image = TestFolder() + "/full.iso";
     WriteFileBytes(image, "the old image");
     const QString expected = "The image file " + image + " cannot be written.\n" +
@@ -389,11 +390,7 @@ TEST(DataBurn, CancelOnSlowFifoEndsWithinFiveSeconds)
     QByteArray block(1024 * 1024, 'x');
     for (int i = 0; i < 16; ++i) WriteFileBytes(src + QStringLiteral("/f%1.bin").arg(i), block);
     DiscLayout layout;
-    QString error;
-    ASSERT_TRUE(layout.Create(error));
-    int64_t bytes = 0;
-    int files = 0, folders = 0;
-    layout.AddPath(src, layout.Root(), bytes, files, folders);
+    ASSERT_TRUE(DataBurnLayoutOf(layout, src));
     const QString fifo = TestFolder() + "/drain.fifo";
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     std::atomic<bool> stop{false};
