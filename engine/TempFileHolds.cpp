@@ -201,6 +201,17 @@ void ForEachOtherRecord(const QString& folder, Visit visit)
     }
 }
 
+// What this process recorded of the files in the folder.
+QHash<QString, TempFileUse> OwnUsesIn(const QString& folder)
+{
+    QHash<QString, TempFileUse> uses;
+    OwnRecords& records = Records();
+    QMutexLocker lock(&records.mutex);
+    for (auto it = records.written.cbegin(); it != records.written.cend(); ++it)
+        if (ParentFolderOf(it.key()) == folder) uses.insert(it.key(), it.value());
+    return uses;
+}
+
 }  // namespace
 
 bool HoldTempFile(const QString& path, const TempFileUse& use)
@@ -244,6 +255,11 @@ QStringList TempFilesHeldElsewhere(const QString& folder)
     return held;
 }
 
+QStringList TempFilesHeldHere(const QString& folder)
+{
+    return OwnUsesIn(folder).keys();
+}
+
 QStringList TempFilesRecordedElsewhere(const QString& folder)
 {
     QStringList recorded;
@@ -267,10 +283,8 @@ QHash<QString, TempFileUse> RecordedTempFileUses(const QString& folder)
         if (record.ours)
             for (const Entry& entry : entries) add(entry);
     });
-    OwnRecords& records = Records();
-    QMutexLocker lock(&records.mutex);
-    for (auto it = records.written.cbegin(); it != records.written.cend(); ++it)
-        if (ParentFolderOf(it.key()) == folder) add({it.key(), it.value()});
+    const QHash<QString, TempFileUse> own = OwnUsesIn(folder);
+    for (auto it = own.cbegin(); it != own.cend(); ++it) add({it.key(), it.value()});
     return uses;
 }
 

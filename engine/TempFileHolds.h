@@ -52,6 +52,9 @@ bool HoldTempFileLike(const QString& path, const QString& from);
 // The paths recorded in the folder by running programs other than this process.
 QStringList TempFilesHeldElsewhere(const QString& folder);
 
+// The paths this process's own record of the folder names: every temp wave it made there.
+QStringList TempFilesHeldHere(const QString& folder);
+
 // The paths named by every record in the folder but this process's own (running programs and
 // programs that ended): names that are not handed out again while a record names them.
 QStringList TempFilesRecordedElsewhere(const QString& folder);

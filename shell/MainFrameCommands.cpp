@@ -193,11 +193,12 @@ void CMainFrame::OnDeleteAllTempFiles()
     const QString folder = TempFolderForFiles();
     const TempFilesToDelete found = FindTempFilesToDelete(folder, inUse);
     QStringList doomed = found.other;
-    // A take, an unsaved result or a kept session's edit may be the only copy of that audio.
+    // A take, an unsaved result or a kept session's edit may be the only copy of that audio:
+    // Enter keeps them.
     if (!found.userAudio.isEmpty() &&
         ShowMessage(LoadStringId(kStringAskDeleteUserTempFiles)
                         .arg(DescribeUserAudio(found.userAudio, folder)),
-                    Msg::YesNo | Msg::IconQuestion) == Msg::IdYes)
+                    Msg::YesNo | Msg::IconQuestion | Msg::DefButton2) == Msg::IdYes)
         doomed << found.userAudio;
     m_status->SetStatusTextId(kStringDeletingTempFiles);
     DeleteFiles(doomed);

@@ -194,7 +194,10 @@ TempFilesToDelete FindTempFilesToDelete(const QString& tempFolder, const QString
 {
     TempFilesToDelete found;
     if (tempFolder.isEmpty()) return found;
-    const QSet<QString> inUse = CanonicalSet(filesInUse + TempFilesHeldElsewhere(tempFolder), true);
+    // What any running program holds stays, this one's own included: its documents' undo
+    // copies, its clipboard's wave, its takes and results, its sessions' audio.
+    const QSet<QString> inUse = CanonicalSet(
+        filesInUse + TempFilesHeldElsewhere(tempFolder) + TempFilesHeldHere(tempFolder), true);
     const QHash<QString, TempFileKind> kinds = KindsByCanonicalPath(tempFolder);
     for (const QFileInfo& entry : TempFilesIn(tempFolder)) {
         const QString canonical = Canonical(entry.filePath());

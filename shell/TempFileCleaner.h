@@ -5,9 +5,9 @@
 //
 // Delete All Temp Files removes them all but every file in use (an open document's source or
 // destination, the clipboard's wave, an undo step's file, and their peak files), compared by
-// canonical path, and every temp wave another running program holds (engine/TempFileHolds.h)
-// with its peak file; the files that may hold audio saved nowhere else (a take, a destination, a
-// session's audio) are listed to the user first, who may keep them.
+// canonical path, and every temp wave a running program holds (engine/TempFileHolds.h), this
+// one's own record included, with its peak file; the files that may hold audio saved nowhere else
+// (a take, a destination, a session's audio) are listed to the user first, who may keep them.
 //
 // The start-up clean-up removes only what it can prove is garbage, by what the records of
 // programs that ended say each file is: an undo or clipboard copy goes; a session's audio goes

@@ -140,11 +140,21 @@ QString CTempRecoveryDlg::SelectedPath() const
     return row ? row->text(kFile) : QString();
 }
 
-void CTempRecoveryDlg::DropSelectedRow()
+void CTempRecoveryDlg::DropRowOf(const QString& path)
 {
-    delete m_list->currentItem();
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->text(kFile) == path) delete m_list->takeTopLevelItem(i--);
     UpdateButtons();
     if (m_list->topLevelItemCount() == 0) accept();
+}
+
+// A file an open window uses is that window's to save or discard: it leaves the list untouched.
+bool CTempRecoveryDlg::LeftToItsWindow(const QString& path)
+{
+    if (!m_actions.inUse || !m_actions.inUse(path)) return false;
+    ShowMessageId(kStringRecoveredFileOpen, Msg::Ok | Msg::IconInformation, path);
+    DropRowOf(path);
+    return true;
 }
 
 void CTempRecoveryDlg::UpdateButtons()
@@ -156,28 +166,32 @@ void CTempRecoveryDlg::UpdateButtons()
 void CTempRecoveryDlg::OnOpen()
 {
     const QString path = SelectedPath();
-    if (!path.isEmpty() && m_actions.open) m_actions.open(path);
+    if (path.isEmpty() || !m_actions.open || !m_actions.open(path)) return;
+    DropRowOf(path);  // its window asks what becomes of it
 }
 
 void CTempRecoveryDlg::OnSaveAs()
 {
     const QString path = SelectedPath();
+    if (path.isEmpty() || LeftToItsWindow(path)) return;
     QString chosen;
-    if (path.isEmpty() || !m_actions.chooseSaveName || !m_actions.chooseSaveName(chosen)) return;
+    if (!m_actions.chooseSaveName || !m_actions.chooseSaveName(chosen)) return;
     if (!CWaveUtils().MoveWaveFile(path, chosen, true)) {
         ShowMessage(LoadStringId(kStringRecoveredNotSaved).arg(path, chosen),
                     Msg::Ok | Msg::IconWarning);
         return;
     }
-    DropSelectedRow();
+    DropRowOf(path);
 }
 
 void CTempRecoveryDlg::OnDiscard()
 {
     const QString path = SelectedPath();
-    if (path.isEmpty() || ShowMessage(LoadStringId(kStringAskDiscardRecovered).arg(path),
-                                      Msg::YesNo | Msg::IconQuestion) != Msg::IdYes)
+    // The audio is saved nowhere else: Enter keeps it.
+    if (path.isEmpty() || LeftToItsWindow(path) ||
+        ShowMessage(LoadStringId(kStringAskDiscardRecovered).arg(path),
+                    Msg::YesNo | Msg::IconQuestion | Msg::DefButton2) != Msg::IdYes)
         return;
     QFile::remove(CWaveUtils::PeakFileNameOf(path));
-    if (QFile::remove(path) || !QFileInfo::exists(path)) DropSelectedRow();
+    if (QFile::remove(path) || !QFileInfo::exists(path)) DropRowOf(path);
 }

@@ -1,11 +1,13 @@
 // shell/TempRecoveryDlg.h — the window that offers, at start, the takes and unsaved results a
 // program that ended left in the temp folder (TempFileCleaner.h): one row per file with what
 // it is, its length, its date and where it came from, and Open, Save As and Discard for the
-// selected file. Open opens it as a document (which asks for a name when it is closed); Save As
-// moves it (with its peak file) to a name the user chooses; Discard deletes it once the user says
-// Yes (Enter opens: the window's default never deletes). A file the user
-// does not settle here (Close, or only opened) stays where it is, in its program's record, and is
-// offered again at the next start. Modeless; it goes when closed.
+// selected file. Open opens it as a document and takes it off the list: from then on its window
+// (which asks for a name when it is closed) decides what becomes of it. Save As moves it (with
+// its peak file) to a name the user chooses; Discard deletes it once the user says Yes (No is the
+// question's default, and Enter in the list opens: nothing here deletes on a key alone). A file
+// an open window uses is never moved or deleted here: it leaves the list with a word. A file the
+// user does not settle here (Close, or opened) stays where it is, in its program's record, and
+// is offered again at the next start. Modeless; it goes when closed.
 #pragma once
 #include "TempFileCleaner.h"
 
@@ -20,9 +22,12 @@ class CTempRecoveryDlg final : public QDialog {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<void(const QString&)> open;  // opens the file as a document
+        // Opens the file as a document; false when it did not open (the failure is told).
+        std::function<bool(const QString&)> open;
         // Asks for the name to save under (in: a proposal); false when the user cancels.
         std::function<bool(QString&)> chooseSaveName;
+        // Whether an open window uses the file (a document's source or destination).
+        std::function<bool(const QString&)> inUse;
     };
 
     CTempRecoveryDlg(const QList<RecoverableTempFile>& files, Actions actions,
@@ -38,7 +43,8 @@ public:
 private:
     void AddRow(const RecoverableTempFile& file);
     QString SelectedPath() const;
-    void DropSelectedRow();
+    void DropRowOf(const QString& path);
+    bool LeftToItsWindow(const QString& path);
     void UpdateButtons();
     void FitToColumns();
     void OnOpen();

@@ -196,11 +196,15 @@ bool CWavorApp::OfferRecoverableTempFiles()
 {
     if (m_recoverable.isEmpty() || !MainFrame()) return false;
     CTempRecoveryDlg::Actions actions;
-    actions.open = [this](const QString& path) { OpenConverted(path); };  // reports a failure
+    actions.open = [this](const QString& path) { return OpenConverted(path) == 0; };  // told
     actions.chooseSaveName = [](QString& path) {
         return DocumentServices().ChooseSaveFile(path, QStringLiteral("wav"),
                                                  WaveFileDialogFilter());
     };
+    actions.inUse = [this](const QString& path) { return IsFileInUse(path); };
+    // Nothing lies over the window that asks about unsaved audio: the splash goes first (it
+    // would also swallow the first click meant for the window).
+    CSplashWnd::HideSplashScreen();
     auto* window =
         new CTempRecoveryDlg(std::exchange(m_recoverable, {}), std::move(actions), MainFrame());
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -126,8 +126,10 @@ public:
     void OnMakeWaves();
     // Deletes as above without asking; returns the refused paths.
     QStringList DeleteFilesNotInUse(const QStringList& paths);
-    // Open documents' sources and destinations and the clipboard's wave.
+    // Open documents' sources, destinations and undo steps' copies, and the clipboard's wave.
     QStringList FilesInUse() const;
+    // Whether the path names one of FilesInUse (compared by canonical path).
+    bool IsFileInUse(const QString& path) const;
     // The Preferences sheet, at a page (0..7) or the first (-1); the dialog's result.
     int ShowPreferences(int startPage);
     // Help: a topic's page, or the page of a help context (HelpTopics.h).

@@ -69,6 +69,13 @@ int StoredOpenType(int position)
     return position > 0 ? position - 1 : CWavorApp::kOpenAllTypes;
 }
 
+// A path as the files in use are compared: canonical where it exists.
+QString InUseKey(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : AbsoluteCleanPath(path);
+}
+
 }  // namespace
 
 const QStringList& CWavorApp::OpenFileTypes()
@@ -249,21 +256,35 @@ QStringList CWavorApp::FilesInUse() const
     QStringList files;
     for (UiDocument* document : Documents()) {
         files << document->PathName();
-        if (const auto* wave = dynamic_cast<const CWavorDoc*>(document))
-            files << wave->GetDestFileName();
+        const auto* wave = dynamic_cast<const CWavorDoc*>(document);
+        if (!wave) continue;
+        files << wave->GetDestFileName();
+        // An undo step's copy holds the only old audio of an edit made in place.
+        for (int i = 0; i < wave->Undo().GetCount(); ++i) files << wave->Undo().Step(i)->copy;
     }
     files << g_strClipboardFile;
     files.removeAll(QString());
     return files;
 }
 
+bool CWavorApp::IsFileInUse(const QString& path) const
+{
+    const QString key = InUseKey(path);
+    for (const QString& file : FilesInUse())
+        if (InUseKey(file) == key) return true;
+    return false;
+}
+
 void CWavorApp::OnDeleteFiles()
 {
     QStringList paths;
     if (!ChooseFilesToDelete(paths)) return;
-    QString list;
-    for (const QString& path : paths) list += QDir::toNativeSeparators(path) + QStringLiteral(", ");
-    if (ShowMessage(LoadStringId(kStringAskDeleteFiles) + list, Msg::YesNo | Msg::IconQuestion,
+    QStringList shown;
+    for (const QString& path : paths) shown << QDir::toNativeSeparators(path);
+    // The files may be the only copy of their audio: Enter keeps them.
+    const int question = paths.size() == 1 ? kStringAskDeleteFile : kStringAskDeleteFiles;
+    if (ShowMessage(LoadStringId(question) + shown.join(QStringLiteral(", ")),
+                    Msg::YesNo | Msg::IconQuestion | Msg::DefButton2,
                     LoadStringId(kStringDeleteFile)) != Msg::IdYes)
         return;
     const QStringList refused = DeleteFilesNotInUse(paths);
@@ -283,15 +304,11 @@ QStringList CWavorApp::DeleteFilesNotInUse(const QStringList& paths)
 {
     WaitCursorGuard wait;
     QStringList inUse;
-    for (const QString& file : FilesInUse()) {
-        const QFileInfo info(file);
-        inUse << (info.exists() ? info.canonicalFilePath() : AbsoluteCleanPath(file));
-    }
+    for (const QString& file : FilesInUse()) inUse << InUseKey(file);
     QStringList refused;
     for (const QString& given : paths) {
         const QString path = AbsoluteCleanPath(given);
-        const QFileInfo info(path);
-        if (inUse.contains(info.exists() ? info.canonicalFilePath() : path)) {
+        if (inUse.contains(InUseKey(path))) {
             refused << QDir::toNativeSeparators(path);
             continue;
         }

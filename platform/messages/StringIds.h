@@ -264,7 +264,7 @@ constexpr int kStringStereoConversionFailed = 347;
 constexpr int kStringSampleRateUnchanged = 349;
 // "Nothing to do. Change either the sample rate or the resolution or both. "
 constexpr int kStringNothingToConvert = 350;
-// "Cannot run a filter in spectrograpm mode. Turn off Spectrogram mode to run filter."
+// "Cannot run a filter in spectrogram mode. Turn off Spectrogram mode to run filter."
 constexpr int kStringSpectrogramMode = 352;
 // "The maximum frequency must be greater than the minimum frequency."
 constexpr int kStringMaxNotAboveMin = 353;
@@ -286,7 +286,7 @@ constexpr int kStringSize = 366;
 constexpr int kStringConvertingAiff = 369;
 // "Choose a directory for the OV Tune Library and Playlists"
 constexpr int kStringChooseLibraryFolder = 370;
-// "Select Playslist to Import"
+// "Select Playlist to Import"
 constexpr int kStringChoosePlaylistsToImport = 372;
 // "ERROR: Insert failed. Make sure clipboard contents are the correct sample rate and bit ..."
 constexpr int kStringInsertFailed = 374;
@@ -698,7 +698,7 @@ constexpr int kStringEncodedFileNotPlaced = 62219;
 constexpr int kStringEncodingStreamFailed = 62220;
 // "ERROR: The encoder failed (%1)."
 constexpr int kStringEncoderFailed = 62221;
-// "The resulting file will be larger than 1000 lines, are you sure you wanna do this?\n"
+// "The resulting file will be larger than 1000 lines, are you sure you want to do this?\n"
 constexpr int kStringAskLongTextExport = 62222;
 // "Error Saving captured audio data."
 constexpr int kStringCaptureNotSaved = 62223;
@@ -728,7 +728,7 @@ constexpr int kStringOriginalRenamed = 62234;
 constexpr int kStringQuoteInFileName = 62235;
 // " is not available yet."
 constexpr int kStringNotAvailableYet = 62236;
-// "Are You Sure?  Click Yes to delete all recent edits, up to an including this one: %1"
+// "Are You Sure?  Click Yes to delete all recent edits, up to and including this one: %1"
 constexpr int kStringAskDeleteRecentEdits = 62237;
 // "The markers could not be saved in the peak file of \"%1\" (the file or its folder may be ..."
 constexpr int kStringMarkersNotSaved = 62238;
@@ -952,7 +952,11 @@ constexpr int kStringTempKindDestination = 62465;
 constexpr int kStringTempKindSessionAudio = 62466;
 // "Temporary file"
 constexpr int kStringTempKindOther = 62467;
-// "%1 is deleted, and its audio with it: it is saved nowhere else. Discard it?"
+// "%1 will be deleted, and its audio with it: it is saved nowhere else. Discard it?"
 constexpr int kStringAskDiscardRecovered = 62468;
+// "Are you sure you want to delete the following file:\n "
+constexpr int kStringAskDeleteFile = 62478;
+// "%1 is open in a window: it is not moved or deleted here. Its window asks what to do with i ..."
+constexpr int kStringRecoveredFileOpen = 62479;
 // "%1 is saved, but its markers could not be saved in its peak file %2 (%3). A peak file ..."
 constexpr int kStringRenderMarkersNotSaved = 62480;

@@ -130,7 +130,8 @@ TEST(MessageTexts, AnExceptedPlaceIsNotRead)
 
 // Misspellings the texts once carried: none comes back, in code or in the string table.
 const std::vector<std::string> kMisspellings = {
-    "upsupported", "formated", "corupt", "sesion", "canot", "caclulating", "ovewrite", "alreadys"};
+    "upsupported", "formated", "corupt",       "sesion",    "canot", "caclulating",
+    "ovewrite",    "alreadys", "spectrograpm", "playslist", "wanna", "up to an including"};
 
 TEST(MessageTexts, NoKnownMisspellingIsInTheTexts)
 {

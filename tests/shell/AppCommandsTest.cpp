@@ -1,12 +1,14 @@
 // tests/shell/AppCommandsTest.cpp — the application's commands against real wave files: File > Open
 // with the remembered file type (at first every type it opens), the one open route of the
-// command line and of a later start, Delete Files.
+// command line and of a later start, Delete Files (its question, and Enter in every question
+// whose Yes deletes audio saved nowhere else).
 #include "document/DocumentCommandIds.h"
 #include "shell/DebugDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/SingleInstance.h"
 #include "shell/Splash.h"
 #include "shell/StatusBarWithProgress.h"
+#include "shell/TempRecoveryDlg.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
 
@@ -18,6 +20,7 @@
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
+#include "platform/ui/QtMessageBoxHandler.h"
 #include "platform/ui/UiDocument.h"
 #include "tests/engine/TempHolder.h"
 #include "tests/shell/TempMaker.h"
@@ -39,8 +42,11 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -197,6 +203,122 @@ TEST_F(AppCommands, DeleteFilesTakesPeakAndSessionFilesButNeverAFileInUse)
     EXPECT_TRUE(TestMessages().Texts()[0].startsWith(
         "Are you sure you want to delete the following files:\n "));
     EXPECT_TRUE(TestMessages().Texts()[1].contains("open.wav"));
+}
+
+// The question names each file once, without a comma after the last, and one file as one.
+TEST_F(AppCommands, DeleteFilesAsksAboutExactlyTheFilesChosen)
+{
+    const QString folder = TestFolder() + "/delete";
+    const QString one = WriteWaveIn(folder, "one.wav");
+    const QString two = WriteWaveIn(folder, "two.wav");
+    struct Case {
+        const char* name;
+        QStringList chosen;
+        QString asked;
+    };
+    const Case cases[] = {
+        {"one file", {one}, "Are you sure you want to delete the following file:\n " + one},
+        {"two files",
+         {one, two},
+         "Are you sure you want to delete the following files:\n " + one + ", " + two},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->m_chooseFilesToDelete = [&c](QStringList& paths) {
+            paths = c.chosen;
+            return true;
+        };
+        TestMessages().Clear();
+        TestMessages().Answer({Msg::IdNo});
+        m_app->OnDeleteFiles();
+        ASSERT_EQ(TestMessages().Texts().size(), 1u);
+        EXPECT_EQ(TestMessages().Texts()[0], c.asked);
+        for (const QString& path : c.chosen) EXPECT_TRUE(QFile::exists(path));
+    }
+}
+
+namespace {
+
+using BoxPress = std::function<void(QMessageBox&)>;
+
+// Answers the message boxes as they come, one press each, in order.
+void PressInTurn(QList<BoxPress> presses)
+{
+    if (presses.isEmpty()) return;
+    WhenModal<QMessageBox>([presses](QMessageBox& box) mutable {
+        const BoxPress press = presses.takeFirst();
+        PressInTurn(presses);
+        press(box);
+    });
+}
+
+// Enter, where the box puts the keyboard focus.
+void PressEnter(QMessageBox& box)
+{
+    QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Return);
+}
+
+void PressYes(QMessageBox& box)
+{
+    box.button(QMessageBox::Yes)->click();
+}
+
+}  // namespace
+
+// A question whose Yes deletes audio that may be saved nowhere else answers No to Enter, in the
+// program's own message boxes: the recovery window's Discard, Delete All Temp Files' question
+// about recordings and results, and Delete Files.
+TEST_F(AppCommands, EnterKeepsAudioThatIsSavedNowhereElse)
+{
+    const QString temp = TestFolder() + "/temp";
+    g_strTempPath = temp;
+    QtMessageBoxHandler boxes;
+    IMessageBoxHandler* previous = SetMessageBoxHandler(&boxes);
+    struct Case {
+        const char* name;
+        std::function<QString()> ask;  // asks; returns the file the question is about
+        QList<BoxPress> presses;
+    };
+    const Case cases[] = {
+        {"recovery window: Discard",
+         [&] {
+             const QString take = WriteWaveIn(temp, "ovtmp1.wav");
+             CTempRecoveryDlg window({{take, {TempFileKind::Take, {}}}}, {});
+             window.show();
+             window.DiscardButton()->click();
+             return take;
+         },
+         {PressEnter}},
+        {"Delete All Temp Files: recordings and results",
+         [&] {
+             TempMaker recording(temp, {"take", "1"});
+             EXPECT_TRUE(recording.Ready());
+             EXPECT_TRUE(recording.Kill());
+             m_app->GetMainFrame()->TriggerCommand(AppCmd::kDeleteTempFiles);
+             return recording.Files().value(0);
+         },
+         {PressYes, PressEnter}},
+        {"Delete Files",
+         [&] {
+             const QString take = WriteWaveIn(TestFolder() + "/music", "take.wav");
+             m_app->m_chooseFilesToDelete = [take](QStringList& paths) {
+                 paths = {take};
+                 return true;
+             };
+             m_app->OnDeleteFiles();
+             return take;
+         },
+         {PressEnter}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PressInTurn(c.presses);
+        const QString file = c.ask();
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_TRUE(QFile::exists(file)) << "Enter deleted it";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "every question was answered";
+    }
+    SetMessageBoxHandler(previous);
 }
 
 TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningProgram)

@@ -1,6 +1,7 @@
 // tests/shell/AudioWindowTest.cpp — the audio window as a user meets it in the running program: the
 // caption of a maximised window, "Preview from here" on the waveform's context menu, the Undo
-// popup's key, the pane after Cut, and the main frame's reload of a pane whose file was rewritten.
+// popup's key, the undo copy Delete All Temp Files leaves, the pane after Cut, and the main
+// frame's reload of a pane whose file was rewritten.
 #include "document/DocumentCommandIds.h"
 #include "shell/FrameToolWindows.h"
 #include "shell/MainFrame.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/UiChildFrame.h"
 #include "tests/shell/TestApplication.h"
 #include "tests/support/BlockRecordingSoundIO.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WavBuilder.h"
@@ -174,6 +176,31 @@ TEST_F(AudioWindow, TheUndoPopupsKeyUndoesTheNewestEdit)
     QFile file(m_path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == before);
+}
+
+// Mute changes the file in place: its undo step's copy holds the only old audio, and Delete All
+// Temp Files leaves it (and every other temp file this program holds) where it is.
+TEST_F(AudioWindow, DeleteAllTempFilesLeavesTheUndoCopiesOfOpenWindows)
+{
+    const QByteArray before = ReadFileBytes(m_path);
+    ASSERT_TRUE(Frame()->TriggerCommand(DocCmd::kSelectAll));
+    TestMessages().Answer({Msg::IdYes});
+    ASSERT_TRUE(Frame()->TriggerCommand(DocCmd::kMute));
+    ASSERT_EQ(Doc()->Undo().GetCount(), 1);
+    const QString copy = Doc()->Undo().Step(0)->copy;
+    ASSERT_TRUE(QFile::exists(copy));
+    ASSERT_NE(ReadFileBytes(m_path), before) << "muted in place";
+
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdYes, Msg::IdYes});
+    ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kDeleteTempFiles));
+    EXPECT_TRUE(QFile::exists(copy));
+
+    ASSERT_TRUE(Frame()->TriggerCommand(DocCmd::kUndoLastEdit));
+    EXPECT_EQ(Doc()->Undo().GetCount(), 0);
+    EXPECT_TRUE(ReadFileBytes(m_path) == before) << "the muted audio is back";
+    for (const QString& text : TestMessages().Texts())
+        EXPECT_FALSE(text.startsWith("ERROR")) << text.toStdString();
 }
 
 TEST_F(AudioWindow, CutLeavesNoLineWhereTheSelectionWas)

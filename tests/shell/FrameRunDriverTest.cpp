@@ -299,7 +299,7 @@ TEST(RunFilter, SpectrogramModeRefusesWithMessage352)
     CHalfProbeFilter filter;
     EXPECT_EQ(program.frame->Runs().RunFilter(99, &filter, nullptr, false), 0);
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
-    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("Cannot run a filter in spectrograpm mode."));
+    EXPECT_TRUE(TestMessages().Texts()[0].startsWith("Cannot run a filter in spectrogram mode."));
     EXPECT_TRUE(doc->GetDestFileName().isEmpty());
 }
 

@@ -57,6 +57,26 @@ TEST(TempFileCleaner, DeletesOnlyUnusedTempWavesAndPeakFiles)
                                  "ovtmp6.wav", "ovtmp7.wav.txt", "ovtmpfolder.wav", "take.wav"}));
 }
 
+// Every temp wave this program made stays, whatever it is and whether or not a window names it
+// (a session's edit, an undo copy of a document the caller did not list).
+TEST(TempFileCleaner, DeleteAllKeepsEveryFileThisProgramHolds)
+{
+    const QString folder = TestFolder() + "/temp";
+    QDir().mkpath(folder);
+    const QString held = Make(folder, "ovtmp8.wav");
+    const QString heldPeaks = Make(folder, "ovtmp8.pkf");
+    ASSERT_TRUE(HoldTempFile(held, {TempFileKind::Copy, {}}));
+    const QString session = Make(folder, "ovtmp9.wav");
+    ASSERT_TRUE(HoldTempFile(session, {TempFileKind::SessionAudio, TestFolder() + "/take.ses"}));
+    const QString stray = Make(folder, "ovtmp10.wav");
+
+    const TempFilesToDelete found = FindTempFilesToDelete(folder, {});
+    EXPECT_TRUE(found.userAudio.isEmpty());
+    EXPECT_EQ(found.other, QStringList{stray});
+    EXPECT_EQ(DeleteTempFiles(folder, {}), QStringList{stray});
+    for (const QString& path : {held, heldPeaks, session}) EXPECT_TRUE(QFile::exists(path));
+}
+
 // --- the start-up clean-up ---
 
 namespace {

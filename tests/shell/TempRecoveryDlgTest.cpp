@@ -1,6 +1,8 @@
 // tests/shell/TempRecoveryDlgTest.cpp — the recovery window on real files: each row says what
-// the file is, how long, when and from where; Save As moves the file (and its peak file) to the
-// chosen name, Discard deletes it, and what is left undecided stays where it is.
+// the file is, how long, when and from where; Open hands the file to a window and takes it off
+// the list, Save As moves the file (and its peak file) to the chosen name, Discard deletes it, a
+// file an open window uses is neither moved nor deleted, and what is left undecided stays where
+// it is.
 #include "shell/TempRecoveryDlg.h"
 
 #include "engine/WaveUtils.h"
@@ -43,12 +45,17 @@ protected:
     }
     CTempRecoveryDlg::Actions Actions()
     {
-        return {[this](const QString& path) { m_opened << path; },
+        return {[this](const QString& path) {
+                    if (m_openFails) return false;
+                    m_opened << path;
+                    return true;
+                },
                 [this](QString& path) {
                     if (m_chosen.isEmpty()) return false;
                     path = m_chosen;
                     return true;
-                }};
+                },
+                [this](const QString& path) { return m_inUse.contains(path); }};
     }
     void Select(CTempRecoveryDlg& window, const QString& path)
     {
@@ -57,7 +64,8 @@ protected:
                 window.List()->setCurrentItem(window.List()->topLevelItem(i));
     }
     QString m_take, m_result, m_chosen;
-    QStringList m_opened;
+    QStringList m_opened, m_inUse;
+    bool m_openFails = false;
     QList<RecoverableTempFile> m_files;
 };
 
@@ -75,9 +83,14 @@ TEST_F(TempRecovery, EachRowSaysWhatTheFileIsAndWhereItCameFrom)
     EXPECT_EQ(take->text(1), "1:30");
     EXPECT_FALSE(take->text(2).isEmpty());
     EXPECT_EQ(result->text(3), TestFolder() + "/source.wav");
+    m_openFails = true;
+    QTest::mouseClick(window.OpenButton(), Qt::LeftButton);
+    EXPECT_EQ(window.Listed().size(), 2) << "a file that did not open stays on offer";
+    m_openFails = false;
     QTest::mouseClick(window.OpenButton(), Qt::LeftButton);
     EXPECT_EQ(m_opened, QStringList{m_take});
-    EXPECT_EQ(window.Listed().size(), 2) << "an opened file is not yet settled";
+    EXPECT_EQ(window.Listed(), QStringList{m_result}) << "opened, it is its window's to settle";
+    EXPECT_TRUE(QFile::exists(m_take));
 }
 
 TEST_F(TempRecovery, SaveAsMovesTheFileAndDiscardDeletesIt)
@@ -120,11 +133,43 @@ TEST_F(TempRecovery, EnterOpensTheSelectedFileAndDeletesNothing)
     Select(window, m_take);
     TestMessages().Clear();
     QTest::keyClick(window.List(), Qt::Key_Return);
+    EXPECT_EQ(window.Listed(), QStringList{m_result});
     QTest::keyClick(window.List(), Qt::Key_Enter);
-    EXPECT_EQ(m_opened, (QStringList{m_take, m_take}));
+    EXPECT_EQ(m_opened, (QStringList{m_take, m_result}));
     EXPECT_TRUE(TestMessages().Texts().empty()) << "no question was needed";
     for (const QString& path : {m_take, m_result}) EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(window.Listed().size(), 2);
+    EXPECT_TRUE(window.Listed().isEmpty());
+    EXPECT_FALSE(window.isVisible()) << "nothing is left to decide";
+}
+
+// A file a window has open (opened here before, or from the File menu) is that window's: Save As
+// and Discard leave it where it is, say why, and take it off the list.
+TEST_F(TempRecovery, AFileAnOpenWindowUsesIsNeitherMovedNorDiscarded)
+{
+    struct Case {
+        const char* name;
+        QPushButton* (CTempRecoveryDlg::*button)() const;
+    };
+    const Case cases[] = {{"save as", &CTempRecoveryDlg::SaveAsButton},
+                          {"discard", &CTempRecoveryDlg::DiscardButton}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempRecoveryDlg window(m_files, Actions());
+        window.show();
+        m_inUse = {m_result};
+        m_chosen = TestFolder() + "/saved result.wav";
+        const QByteArray audio = ReadFileBytes(m_result);
+        Select(window, m_result);
+        TestMessages().Clear();
+        TestMessages().Answer({Msg::IdYes, Msg::IdYes});
+        QTest::mouseClick((window.*c.button)(), Qt::LeftButton);
+        EXPECT_EQ(ReadFileBytes(m_result), audio);
+        EXPECT_TRUE(QFile::exists(CWaveUtils::PeakFileNameOf(m_result)));
+        EXPECT_FALSE(QFile::exists(m_chosen));
+        ASSERT_EQ(TestMessages().Texts().size(), 1u);
+        EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(kStringRecoveredFileOpen).arg(m_result));
+        EXPECT_EQ(window.Listed(), QStringList{m_take});
+    }
 }
 
 TEST_F(TempRecovery, ClosingLeavesEveryFileWhereItIs)

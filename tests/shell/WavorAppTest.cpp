@@ -51,6 +51,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -108,6 +109,27 @@ int DrawnColumns(const QImage& image)
         drawn += differing > image.height() / 5;
     }
     return drawn;
+}
+
+// The recovery window, once the start has shown it (after the main window's first paint); null
+// when none comes.
+QPointer<CTempRecoveryDlg> ShownRecoveryWindow()
+{
+    QPointer<CTempRecoveryDlg> window;
+    WaitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<CTempRecoveryDlg*>(widget); found && found->isVisible())
+                window = found;
+        return !window.isNull();
+    });
+    return window;
+}
+
+void SelectRecoveryRow(CTempRecoveryDlg& window, const QString& path)
+{
+    for (int i = 0; i < window.List()->topLevelItemCount(); ++i)
+        if (window.List()->topLevelItem(i)->text(4) == path)
+            window.List()->setCurrentItem(window.List()->topLevelItem(i));
 }
 
 // A started application.
@@ -427,13 +449,9 @@ TEST_F(WavorAppStart, AKilledProgramsTakeIsOfferedAndOpensWithItsAudio)
     ASSERT_EQ(ReadFileBytes(take), recorded);
 
     ASSERT_TRUE(Start());
-    CTempRecoveryDlg* window = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<CTempRecoveryDlg*>(widget); found && found->isVisible())
-                window = found;
-        return window != nullptr;
-    })) << "the recovery window comes after the main window";
+    const QPointer<CTempRecoveryDlg> window = ShownRecoveryWindow();
+    ASSERT_FALSE(window.isNull()) << "the recovery window comes after the main window";
+    EXPECT_EQ(g_pSplashWnd, nullptr) << "the splash screen lies over the recovery window";
     ASSERT_EQ(window->Listed(), QStringList{take});
     const QTreeWidgetItem* row = window->List()->topLevelItem(0);
     EXPECT_EQ(row->text(0), LoadStringId(kStringTempKindTake));
@@ -453,7 +471,51 @@ TEST_F(WavorAppStart, AKilledProgramsTakeIsOfferedAndOpensWithItsAudio)
                                     nullptr, nullptr),
               0);
     EXPECT_EQ(bytes, 2u * 44100 * 4);
-    EXPECT_TRUE(window->isVisible()) << "opened is not settled: it is offered again next time";
+    EXPECT_TRUE(window.isNull() || !window->isVisible()) << "opened, it is its window's to settle";
+}
+
+// A take open in a window is that window's: the recovery window neither lists it once Open has
+// opened it, nor discards it when the File menu opened it; the document still reads its audio.
+TEST_F(WavorAppStart, TheRecoveryWindowLeavesTheTakesOpenWindowsShow)
+{
+    g_strTempPath = m_tempFolder;
+    QStringList takes;
+    for (int i = 0; i < 3; ++i) {
+        TempMaker recording(m_tempFolder, {"take", "1"});
+        ASSERT_TRUE(recording.Ready());
+        takes << recording.Files().value(0);
+        ASSERT_TRUE(recording.Kill());
+    }
+    const QByteArray recorded = ReadFileBytes(takes[0]);
+    ASSERT_TRUE(Start());
+    const QPointer<CTempRecoveryDlg> window = ShownRecoveryWindow();
+    ASSERT_FALSE(window.isNull());
+    ASSERT_EQ(window->Listed().size(), 3);
+
+    SelectRecoveryRow(*window, takes[0]);
+    window->OpenButton()->click();
+    ASSERT_TRUE(WaitUntil([&] { return OpenPaths().contains(takes[0]); }));
+    EXPECT_FALSE(window->Listed().contains(takes[0])) << "opened, it leaves the list";
+
+    ASSERT_EQ(m_app->OpenConverted(takes[1]), 0);  // File > Open
+    SelectRecoveryRow(*window, takes[1]);
+    TestMessages().Clear();
+    TestMessages().Answer({Msg::IdYes});
+    window->DiscardButton()->click();
+    EXPECT_FALSE(window->Listed().contains(takes[1]));
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(kStringRecoveredFileOpen).arg(takes[1]));
+    EXPECT_EQ(window->Listed(), QStringList{takes[2]}) << "the take nobody opened stays on offer";
+
+    for (UiDocument* document : m_app->Documents()) {
+        SCOPED_TRACE(document->PathName().toStdString());
+        EXPECT_EQ(ReadFileBytes(document->PathName()), recorded);
+        uint32_t bytes = 0;
+        int channels = 0, rate = 0;
+        EXPECT_EQ(wavefile::GetFileInfo(document->PathName(), bytes, channels, rate, nullptr,
+                                        nullptr, true, nullptr, nullptr),
+                  0);
+    }
 }
 
 TEST_F(WavorAppStart, AMissingTempFolderIsReportedAndStartUpGoesOn)

@@ -120,9 +120,11 @@ struct Question {
 // clang-format off
 const Question kDestructiveQuestions[] = {
     {"open: convert the compressed wave beside it",        kStringAskConvertCompressed,    Msg::YesNo | Msg::IconQuestion},
-    {"delete files: delete them",                           kStringAskDeleteFiles,          Msg::YesNo | Msg::IconQuestion},
+    {"delete files: delete them",                           kStringAskDeleteFiles,          Msg::YesNo | Msg::IconQuestion | Msg::DefButton2},
+    {"delete files: delete the one file",                   kStringAskDeleteFile,           Msg::YesNo | Msg::IconQuestion | Msg::DefButton2},
     {"delete all temp files",                               kStringAskDeleteTempFiles,      Msg::YesNo | Msg::IconQuestion},
-    {"recovery window: discard the unsaved audio",          kStringAskDiscardRecovered,     Msg::YesNo | Msg::IconQuestion},
+    {"delete all temp files: recordings and results too",   kStringAskDeleteUserTempFiles,  Msg::YesNo | Msg::IconQuestion | Msg::DefButton2},
+    {"recovery window: discard the unsaved audio",          kStringAskDiscardRecovered,     Msg::YesNo | Msg::IconQuestion | Msg::DefButton2},
     {"close: save the modified file",                       kStringAskSaveModified,         Msg::YesNoCancel},
     {"close: save the temp destination (No deletes it)",    kStringAskSaveTempDestination,  Msg::YesNoCancel},
     {"close: save the file the program made",               kStringAskSaveMadeFile,         Msg::YesNoCancel},
