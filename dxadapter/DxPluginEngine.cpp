@@ -4,7 +4,7 @@
 
 #include "AutoLock.h"
 #include "GraphSurgery.h"
-#include "platform/com/FilterGraph.h"
+#include "platform/com/GraphManager.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // dialogs/chain/CatalogueIcons.cpp — see CatalogueIcons.h.
 #include "CatalogueIcons.h"
 
-#include "filters/chain/FilterCatalogue.h"
+#include "filters/framework/FilterTypeTables.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -40,7 +40,7 @@ QPixmap CatalogueIcon(int row)
     icon.fill(Qt::transparent);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
-    const auto rows = FilterCatalogue();
+    const auto rows = MultiFilterTypes();
     const bool known = row >= 0 && row < int(rows.size());
     const bool plug = row == kCatalogueInputRow || row == kCatalogueOutputRow;
     const QColor fill = !known ? QColor(150, 150, 150)

@@ -15,9 +15,9 @@
 #include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
-#include "filters/chain/FilterCatalogue.h"
 #include "filters/chain/Flashback.h"
 #include "filters/framework/FilterFactory.h"
+#include "filters/framework/FilterTypeTables.h"
 #include "filters/widgets/PresetCombo.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -275,7 +275,7 @@ void CFilterGraph::EnsurePluginWindows()
 
 int CFilterGraph::InsertRow(int row, int before)
 {
-    const auto rows = FilterCatalogue();
+    const auto rows = MultiFilterTypes();
     if (g_bRunActive || row < 0 || row >= int(rows.size()) || rows[size_t(row)].type < 0) return -1;
     if (m_chain.FilterNodeCount() >= CFilterChain::kMaxFilterNodes) {
         ShowMessage(LoadStringId(kStringChainFull).arg(CFilterChain::kMaxFilterNodes),

@@ -3,7 +3,7 @@
 
 #include "CatalogueIcons.h"
 #include "FilterGraphView.h"
-#include "filters/chain/FilterCatalogue.h"
+#include "filters/framework/FilterTypeTables.h"
 
 #include <QMimeData>
 
@@ -18,7 +18,7 @@ CFilterPalette::CFilterPalette(QWidget* parent) : QListWidget(parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    const auto rows = FilterCatalogue();
+    const auto rows = MultiFilterTypes();
     for (int row = 0; row < int(rows.size()); ++row) {
         if (row == kCatalogueInputRow || row == kCatalogueOutputRow) continue;
         auto* item = new QListWidgetItem(QIcon(CatalogueIcon(row)),

@@ -41,7 +41,6 @@ constexpr BoolKey kUpdateDisp{"Adaptive", "UpdateDisp", true};
 CAdaptive::CAdaptive(QWidget* parent)
     : CFilterDialog(kType, parent), m_coefficients(size_t(kMaxCoefficients), 0.0f)
 {
-    setWindowTitle(QStringLiteral("Adaptive Filter"));
     BuildControls();
     ConnectControls();
 }

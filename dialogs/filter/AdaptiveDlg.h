@@ -9,6 +9,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 #include <vector>
 
 class CAdaptiveFilter;
@@ -24,7 +26,7 @@ class QSpinBox;
 
 class CAdaptive final : public CFilterDialog {
 public:
-    static constexpr int kType = 30;
+    static constexpr int kType = FilterType::kAdaptive;
     static constexpr int kStartLength = 128;   // plotted coefficients before any change
     static constexpr int kMaxTimeDelay = 128;  // samples the time-delay box offers
     static constexpr int kMaxChannelOffset = 4095;

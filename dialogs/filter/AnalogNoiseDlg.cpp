@@ -26,7 +26,6 @@ constexpr int kPreviewMeter = 256;
 
 CAnalogNoise::CAnalogNoise(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Dynamic Noise Filter"));
     BuildControls();
 }
 

@@ -6,6 +6,7 @@
 // [2] attack ms, [3] release ms, [5] HF gain in tenths of a dB, [6] enhancer mode.
 #pragma once
 #include "FilterDialog.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/frequency/AnalogFilter.h"
 
 class CMacSliderCtrl;
@@ -15,7 +16,7 @@ class QProgressBar;
 
 class CAnalogNoise final : public CFilterDialog, public IAnalogNoiseView {
 public:
-    static constexpr int kType = 18;
+    static constexpr int kType = FilterType::kDynamicNoise;
     explicit CAnalogNoise(QWidget* parent = nullptr);
 
     bool InitDialog() override;

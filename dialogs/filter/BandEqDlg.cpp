@@ -32,11 +32,9 @@ const char* const kNames30[] = {"25", "31", "40", "50", "62", "80", "100", "125"
 // clang-format on
 }  // namespace
 
-CBandEqDlg::CBandEqDlg(int type, const QString& title, std::span<const char* const> bandNames,
-                       QWidget* parent)
+CBandEqDlg::CBandEqDlg(int type, std::span<const char* const> bandNames, QWidget* parent)
     : CGraphicEqWindow(type, parent), m_values(bandNames.size() + 1, 0.0)
 {
-    setWindowTitle(title);
     BuildControls(bandNames);
 }
 
@@ -137,12 +135,6 @@ void CBandEqDlg::OnClip()
     m_led->Ping(kClipFlashMs);
 }
 
-CEq20Dlg::CEq20Dlg(QWidget* parent)
-    : CBandEqDlg(kType, QStringLiteral("20 Band Graphic EQ"), kNames20, parent)
-{
-}
+CEq20Dlg::CEq20Dlg(QWidget* parent) : CBandEqDlg(kType, kNames20, parent) {}
 
-CEq30Dlg::CEq30Dlg(QWidget* parent)
-    : CBandEqDlg(kType, QStringLiteral("30 Band Graphic EQ"), kNames30, parent)
-{
-}
+CEq30Dlg::CEq30Dlg(QWidget* parent) : CBandEqDlg(kType, kNames30, parent) {}

@@ -5,6 +5,8 @@
 #pragma once
 #include "GraphicEqWindow.h"
 
+#include "filters/framework/FilterTypes.h"
+
 #include <span>
 #include <vector>
 
@@ -33,8 +35,7 @@ public:
     CMacSliderCtrl* BandSlider(int i) const { return m_sliders[std::size_t(i)]; }
 
 protected:
-    CBandEqDlg(int type, const QString& title, std::span<const char* const> bandNames,
-               QWidget* parent);
+    CBandEqDlg(int type, std::span<const char* const> bandNames, QWidget* parent);
 
 private:
     void BuildControls(std::span<const char* const> bandNames);
@@ -47,12 +48,12 @@ private:
 
 class CEq20Dlg final : public CBandEqDlg {
 public:
-    static constexpr int kType = 46;
+    static constexpr int kType = FilterType::kGraphicEq20;
     explicit CEq20Dlg(QWidget* parent = nullptr);
 };
 
 class CEq30Dlg final : public CBandEqDlg {
 public:
-    static constexpr int kType = 51;
+    static constexpr int kType = FilterType::kGraphicEq30;
     explicit CEq30Dlg(QWidget* parent = nullptr);
 };

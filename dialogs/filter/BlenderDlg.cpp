@@ -26,7 +26,6 @@ constexpr int kBelow = 1;
 
 CBlender::CBlender(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Channel Blender"));
     BuildControls();
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CNumEdit;
 class QButtonGroup;
 class QCheckBox;
@@ -14,7 +16,7 @@ class QSpinBox;
 
 class CBlender final : public CFilterDialog {
 public:
-    static constexpr int kType = 29;
+    static constexpr int kType = FilterType::kChannelBlender;
     static constexpr int kLowestCrossover = 10, kHighestCrossover = 10000;  // Hz
     explicit CBlender(QWidget* parent = nullptr);
 

@@ -25,7 +25,6 @@
 
 CClickParms::CClickParms(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Expert Impulse Filter"));
     BuildControls();
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include "FilterDialog.h"
 #include "filters/clicks/ClickDialogLinks.h"
+#include "filters/framework/FilterTypes.h"
 
 class CMacSliderCtrl;
 class CNumEdit;
@@ -17,7 +18,7 @@ class QProgressBar;
 
 class CClickParms final : public CFilterDialog, public IClickStatsLink {
 public:
-    static constexpr int kType = 15;
+    static constexpr int kType = FilterType::kExpertImpulse;
     static constexpr int kMeterMax = 200;  // clicks per second at full meter
     explicit CClickParms(QWidget* parent = nullptr);
     ~CClickParms() override;

@@ -29,7 +29,6 @@ SliderField Field(QWidget* parent, int p, int initial, bool logarithmic, int div
 
 CCompressor::CCompressor(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Dynamics Processor"));
     BuildControls();
 }
 

@@ -10,6 +10,7 @@
 #include "EffectControls.h"
 #include "FilterDialog.h"
 #include "filters/effects/CompressorFilter.h"
+#include "filters/framework/FilterTypes.h"
 
 class CGainMeter;
 class CLed;
@@ -17,7 +18,7 @@ class QCheckBox;
 
 class CCompressor final : public CFilterDialog, public ICompressorView {
 public:
-    static constexpr int kType = 25;
+    static constexpr int kType = FilterType::kDynamics;
     static constexpr int kClipFlashMs = 1000;
     static constexpr int kMinCrossoverHz = 1000, kMaxCrossoverHz = 10000;
     explicit CCompressor(QWidget* parent = nullptr);

@@ -19,7 +19,6 @@
 
 CCrackleDlg::CCrackleDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Narrow Crackle Filter"));
     BuildControls();
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CMacSliderCtrl;
 class CNumEdit;
 class QCheckBox;
@@ -15,7 +17,7 @@ class QTimer;
 
 class CCrackleDlg final : public CFilterDialog {
 public:
-    static constexpr int kType = 54;
+    static constexpr int kType = FilterType::kNarrowCrackle;
     static constexpr int kMeterMax = 20000;  // events per poll at full meter
     static constexpr int kPollMs = 200;
     explicit CCrackleDlg(QWidget* parent = nullptr);

@@ -18,7 +18,6 @@
 
 CDeClipper::CDeClipper(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("De-Clipper"));
     BuildControls();
 }
 

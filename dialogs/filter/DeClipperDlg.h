@@ -6,6 +6,7 @@
 #pragma once
 #include "FilterDialog.h"
 #include "filters/clicks/ClickDialogLinks.h"
+#include "filters/framework/FilterTypes.h"
 
 class CMacSliderCtrl;
 class CNumEdit;
@@ -14,7 +15,7 @@ class QLabel;
 
 class CDeClipper final : public CFilterDialog, public IClipsFixedLink {
 public:
-    static constexpr int kType = 37;
+    static constexpr int kType = FilterType::kDeClipper;
     explicit CDeClipper(QWidget* parent = nullptr);
     ~CDeClipper() override;
 

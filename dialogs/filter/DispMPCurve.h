@@ -6,9 +6,10 @@
 // events with the placeholder's rectangle.
 //
 // Maps, recomputed by Layout at every draw (pixel values truncate toward zero):
-//   x(f) = log10(f) * xScale + xOffset (xOffset when f <= 0)     f(x) = trunc(10^((x - xOffset) /
-//   xScale)) y(dB) = dB * yScale + yOffset                                level(y) = (y - yOffset)
-//   / yScale
+//   x(f)     = log10(f) * xScale + xOffset   (xOffset when f <= 0)
+//   f(x)     = trunc(10^((x - xOffset) / xScale))
+//   y(dB)    = dB * yScale + yOffset
+//   level(y) = (y - yOffset) / yScale
 // GUI thread only.
 #pragma once
 #include "filters/frequency/FftGainFilter.h"

@@ -49,7 +49,6 @@ QString OffsetTimeText(int samples, int rate, bool haveRecording)
 
 CDssDlg::CDssDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Dynamic Spectral Subtraction"));
     BuildControls();
     ConnectControls();
 }

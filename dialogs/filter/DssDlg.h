@@ -8,6 +8,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CMacSliderCtrl;
 class CNumEdit;
 class CRoundSliderCtrl;
@@ -24,7 +26,7 @@ QString OffsetTimeText(int samples, int rate, bool haveRecording);
 
 class CDssDlg final : public CFilterDialog {
 public:
-    static constexpr int kType = 47;
+    static constexpr int kType = FilterType::kSpectralSubtraction;
     static constexpr int kDefaultSizeIndex = 3;  // "2048"
     explicit CDssDlg(QWidget* parent = nullptr);
     ~CDssDlg() override;

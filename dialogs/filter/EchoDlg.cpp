@@ -36,7 +36,6 @@ constexpr int kModes = 4;  // the window offers the four routings
 
 CEchoDlg::CEchoDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Echo"));
     BuildControls();
 }
 

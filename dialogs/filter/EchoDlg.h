@@ -10,13 +10,15 @@
 #include "EffectControls.h"
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CLed;
 class QCheckBox;
 class QComboBox;
 
 class CEchoDlg final : public CFilterDialog {
 public:
-    static constexpr int kType = 53;
+    static constexpr int kType = FilterType::kEcho;
     static constexpr int kClipFlashMs = 1000;
     explicit CEchoDlg(QWidget* parent = nullptr);
 

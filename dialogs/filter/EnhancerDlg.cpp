@@ -32,7 +32,6 @@ constexpr int kRatioDivisor = 10;
 
 CEnhancer::CEnhancer(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Punch & Crunch"));
     BuildControls();
 }
 

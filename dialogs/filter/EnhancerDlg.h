@@ -9,6 +9,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 #include <array>
 
 class CEnhancerDisplay;
@@ -22,7 +24,7 @@ class QSlider;
 
 class CEnhancer final : public CFilterDialog {
 public:
-    static constexpr int kType = 33;
+    static constexpr int kType = FilterType::kPunchAndCrunch;
     static constexpr int kBands = 4;
     static constexpr int kClipPingMs = 2000;
     explicit CEnhancer(QWidget* parent = nullptr);

@@ -24,7 +24,6 @@ constexpr int kEqClipFlashMs = 2000;
 
 CEq::CEq(QWidget* parent) : CGraphicEqWindow(kType, parent)
 {
-    setWindowTitle(QStringLiteral("10 Band Graphic EQ"));
     BuildControls();
 }
 

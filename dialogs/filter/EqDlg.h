@@ -5,6 +5,7 @@
 #pragma once
 #include "GraphicEqWindow.h"
 #include "filters/effects/EqFilter.h"
+#include "filters/framework/FilterTypes.h"
 
 #include <array>
 
@@ -12,7 +13,7 @@ class CMacSliderCtrl;
 
 class CEq final : public CGraphicEqWindow {
 public:
-    static constexpr int kType = 20;
+    static constexpr int kType = FilterType::kGraphicEq10;
     static constexpr int kSliders = CEqFilter::kValues;  // ten bands, then the master
     explicit CEq(QWidget* parent = nullptr);
 

@@ -25,7 +25,6 @@ constexpr int kHissMax = 100, kHissStart = 20;
 
 CEzClean2::CEzClean2(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("EZ Clean"));
     BuildControls();
 }
 

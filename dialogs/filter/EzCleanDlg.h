@@ -8,6 +8,7 @@
 #pragma once
 #include "FilterDialog.h"
 #include "filters/composite/EzCleanFilter.h"
+#include "filters/framework/FilterTypes.h"
 
 #include <QElapsedTimer>
 
@@ -19,7 +20,7 @@ class QTimer;
 
 class CEzClean2 final : public CFilterDialog {
 public:
-    static constexpr int kType = 49;
+    static constexpr int kType = FilterType::kEzClean;
     static constexpr int kStripMs = 100;    // strip update period
     static constexpr int kMinStripMs = 95;  // updates closer than this are skipped
     explicit CEzClean2(QWidget* parent = nullptr);

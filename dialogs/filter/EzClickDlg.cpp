@@ -43,7 +43,6 @@ QVBoxLayout* MeterColumn(QWidget* parent, const QString& caption, const QString&
 
 CEzClickDlg::CEzClickDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("EZ Impulse Noise Filter"));
     BuildControls();
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include "FilterDialog.h"
 #include "filters/composite/EzClickDialogLink.h"
+#include "filters/framework/FilterTypes.h"
 
 class CNumEdit;
 class QCheckBox;
@@ -15,7 +16,7 @@ class QProgressBar;
 
 class CEzClickDlg final : public CFilterDialog, public IEzClickRatesLink {
 public:
-    static constexpr int kType = 43;
+    static constexpr int kType = FilterType::kEzImpulse;
     static constexpr int kRateMeterMax = 200;     // clicks per report at full meter
     static constexpr int kEventMeterMax = 20000;  // narrow crackle events at full meter
     explicit CEzClickDlg(QWidget* parent = nullptr);

@@ -27,7 +27,6 @@ constexpr int kLevelLimit = 100, kLevelStart = 20;
 CEnhancerDlg::CEnhancerDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
     UseSkinSet(kSkinSet);
-    setWindowTitle(QStringLiteral("EZ Enhancer"));
     BuildControls();
 }
 

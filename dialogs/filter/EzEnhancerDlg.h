@@ -8,6 +8,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CLed;
 class CMacSliderCtrl;
 class CNumEdit;
@@ -16,7 +18,7 @@ class QTimer;
 
 class CEnhancerDlg final : public CFilterDialog {
 public:
-    static constexpr int kType = 55;
+    static constexpr int kType = FilterType::kEzEnhancer;
     static constexpr int kSkinSet = 2;
     static constexpr int kToneLimit = 1000, kToneTick = 500;
     static constexpr int kClipPollMs = 200, kClipPingMs = 500;

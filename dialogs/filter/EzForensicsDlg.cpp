@@ -61,7 +61,6 @@ CEzForensics::CEzForensics(QWidget* parent)
       m_responseHz(kMaxSpectrum, 0.0)
 {
     UseSkinSet(kSkinSet);
-    setWindowTitle(QStringLiteral("EZ Forensics"));
     m_clock.start();
     BuildControls();
 }

@@ -11,6 +11,7 @@
 #pragma once
 #include "FilterDialog.h"
 #include "filters/effects/CompressorFilter.h"
+#include "filters/framework/FilterTypes.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -28,7 +29,7 @@ class QPushButton;
 
 class CEzForensics final : public CFilterDialog, public ICompressorView {
 public:
-    static constexpr int kType = 58;
+    static constexpr int kType = FilterType::kEzForensics;
     static constexpr int kSkinSet = 3;
     static constexpr int kMaxSpectrum = 65536;  // spectrum values and response points
     static constexpr int kSpectrumMs = 333;     // spectrum updates at most this often

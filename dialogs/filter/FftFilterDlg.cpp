@@ -59,7 +59,6 @@ constexpr LevelRange kRanges[] = {{40, -100}, {20, -40}, {40, -40}, {20, -20}, {
 CSpectralDlg::CSpectralDlg(QWidget* parent)
     : CFilterDialog(kType, parent), m_curve(std::make_unique<CDispMPCurve>())
 {
-    setWindowTitle(QStringLiteral("Spectral Filter"));
     setSizeGripEnabled(true);
     BuildControls();
     ConnectControls();

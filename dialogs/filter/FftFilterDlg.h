@@ -10,6 +10,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 #include <QTimer>
 
 #include <memory>
@@ -27,7 +29,7 @@ class QScrollBar;
 
 class CSpectralDlg final : public CFilterDialog {
 public:
-    static constexpr int kType = 36;
+    static constexpr int kType = FilterType::kSpectral;
     static constexpr int kDefaultPointCount = 11;
     static constexpr int kDefaultBins = 2048;
     static constexpr int kTimerMs = 1000;

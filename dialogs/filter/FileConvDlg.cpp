@@ -69,7 +69,6 @@ int CFileConv::RadioOfMode(int mode)
 
 CFileConv::CFileConv(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("File Conversion"));
     BuildControls();
 }
 

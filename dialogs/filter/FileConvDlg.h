@@ -8,6 +8,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CNumEdit;
 class QButtonGroup;
 class QCheckBox;
@@ -15,7 +17,7 @@ class QLabel;
 
 class CFileConv final : public CFilterDialog {
 public:
-    static constexpr int kType = 0;
+    static constexpr int kType = FilterType::kFileConversion;
     static constexpr int kRadioCount = 11;
     explicit CFileConv(QWidget* parent = nullptr);
 

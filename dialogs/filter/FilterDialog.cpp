@@ -9,6 +9,7 @@
 #include "engine/SettingKeys.h"
 #include "engine/WaveIO.h"
 #include "filters/framework/FilterFactory.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/widgets/PresetCombo.h"
 #include "platform/controls/HMXComboBox.h"
@@ -53,6 +54,7 @@ int RunFilterThroughService(int type, COvFilter* filter, IFilterDialogLink* dial
 CFilterDialog::CFilterDialog(int filterType, QWidget* parent)
     : CFancyDialog(parent), m_nFilterType(filterType)
 {
+    if (const char* title = FilterWindowTitle(filterType)) setWindowTitle(QString::fromUtf8(title));
     UseSkinSet(1);
     m_nMirrorBand = kFilterMirrorBand;
     m_bTileComboBoxes = true;

@@ -36,7 +36,8 @@ class CFilterDialog : public CFancyDialog, public IFilterDialogLink {
 public:
     static constexpr int kFilterMirrorBand = 15;  // pixel rows of the mirrored bottom band
 
-    // filterType >= 0: the filter is created in InitDialog through the factory.
+    // filterType >= 0: the filter is created in InitDialog through the factory. The window is
+    // titled FilterWindowTitle(filterType) (filters/framework/FilterTypes.h) where it has one.
     explicit CFilterDialog(int filterType, QWidget* parent = nullptr);
     ~CFilterDialog() override;
 

@@ -24,7 +24,8 @@ int CreateFilterDialog(int type, const QString& caption, QWidget** window, bool 
 QWidget* CreatePrivateFilterDialog(int type, COvFilter* filter, const QString& caption);
 
 // The factory's rows, for tests and the menu: type id and whether the window of the row is
-// built. A row's window is titled FilterWindowTitle(type) (filters/framework/FilterTypes.h).
+// built. A row's window is titled FilterWindowTitle(type) (filters/framework/FilterTypes.h), by
+// CFilterDialog.
 struct FilterDialogEntry {
     int type;
     // Makes the window; with a filter, a private window showing that filter. Null: not built.

@@ -25,7 +25,6 @@ enum Response { kLowPass = 0, kHighPass = 1, kBandPass = 2, kBandStop = 3 };
 
 CForensicFilter::CForensicFilter(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Brick Wall Filter"));
     BuildControls();
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 #include <QPointer>
 
 class CMacSliderCtrl;
@@ -17,7 +19,7 @@ class QLabel;
 
 class CForensicFilter final : public CFilterDialog {
 public:
-    static constexpr int kType = 31;
+    static constexpr int kType = FilterType::kBrickWall;
     explicit CForensicFilter(QWidget* parent = nullptr);
 
     bool InitDialog() override;

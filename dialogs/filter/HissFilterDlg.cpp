@@ -50,7 +50,6 @@ int FftIndexOf(int bins)
 
 CHissFilter::CHissFilter(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Continuous Noise Filter"));
     BuildControls();
 }
 

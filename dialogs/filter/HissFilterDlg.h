@@ -4,6 +4,7 @@
 // filter. The curve maths and the hand-over to the filter live beside the filter (filters/noise).
 #pragma once
 #include "FilterDialog.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/noise/NoiseDialogLink.h"
 #include "filters/noise/NoisePrint.h"
 
@@ -18,7 +19,7 @@ class QSpinBox;
 
 class CHissFilter final : public CFilterDialog, public INoiseDialogLink {
 public:
-    static constexpr int kType = 8;
+    static constexpr int kType = FilterType::kContinuousNoise;
     explicit CHissFilter(QWidget* parent = nullptr);
 
     bool InitDialog() override;

@@ -10,13 +10,15 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CNumEdit;
 class CWavorDoc;
 class QPushButton;
 
 class CMarkSilence final : public CFilterDialog {
 public:
-    static constexpr int kType = 27;
+    static constexpr int kType = FilterType::kMarkSilence;
     explicit CMarkSilence(QWidget* parent = nullptr);
 
     bool InitDialog() override;

@@ -27,7 +27,6 @@ using H = CHumFilter;
 
 CNotch::CNotch(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Harmonic Reject Filter"));
     BuildControls();
 }
 

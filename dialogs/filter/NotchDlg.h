@@ -7,6 +7,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CMacSliderCtrl;
 class CNumEdit;
 class QButtonGroup;
@@ -15,7 +17,7 @@ class QSpinBox;
 
 class CNotch final : public CFilterDialog {
 public:
-    static constexpr int kType = 22;
+    static constexpr int kType = FilterType::kHarmonicReject;
     explicit CNotch(QWidget* parent = nullptr);
 
     bool InitDialog() override;

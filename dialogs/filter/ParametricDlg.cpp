@@ -84,7 +84,6 @@ void CParametric::Response(const BandSet& bands, double rate, double* freqs, dou
 
 CParametric::CParametric(QWidget* parent) : CFilterDialog(kType, parent), m_bands(DefaultBands())
 {
-    setWindowTitle(QStringLiteral("Paragraphic EQ"));
     BuildControls();
     Connect();
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include "FilterDialog.h"
 #include "filters/effects/ParametricFilter.h"
+#include "filters/framework/FilterTypes.h"
 
 #include <array>
 
@@ -20,7 +21,7 @@ class QSpinBox;
 
 class CParametric final : public CFilterDialog {
 public:
-    static constexpr int kType = 26;
+    static constexpr int kType = FilterType::kParagraphicEq;
     static constexpr int kBands = CParametricFilter::kMaxFilters;
     static constexpr int kResponsePoints = 512;
     static constexpr double kMaxBandHz = 20000;  // a dragged band goes no higher

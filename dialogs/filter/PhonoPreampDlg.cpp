@@ -29,7 +29,6 @@ SliderField Field(QWidget* parent, int p, int divisor, Qt::Orientation o = Qt::V
 
 CPhonoPreampDlg::CPhonoPreampDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Virtual Phono Preamp"));
     m_poll.setInterval(kPollMs);
     BuildControls();
 }

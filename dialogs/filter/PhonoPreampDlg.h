@@ -9,6 +9,8 @@
 #include "EffectControls.h"
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 #include <QTimer>
 
 class CLed;
@@ -17,7 +19,7 @@ class QCheckBox;
 
 class CPhonoPreampDlg final : public CFilterDialog {
 public:
-    static constexpr int kType = 57;
+    static constexpr int kType = FilterType::kPhonoPreamp;
     static constexpr int kPollMs = 200;
     static constexpr int kClipFlashMs = 200;
     explicit CPhonoPreampDlg(QWidget* parent = nullptr);

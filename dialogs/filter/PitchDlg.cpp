@@ -93,7 +93,6 @@ int64_t DestinationBytes(const CWavorDoc* doc)
 CPitch::CPitch(QWidget* parent) : CFilterDialog(kType, parent)
 {
     UseSkinSet(2);
-    setWindowTitle(QStringLiteral("Change Speed"));
     BuildControls();
     ConnectControls();
 }

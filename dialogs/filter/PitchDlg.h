@@ -11,6 +11,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CCurveEditor;
 class CNumEdit;
 class QButtonGroup;
@@ -22,7 +24,7 @@ class QToolButton;
 
 class CPitch final : public CFilterDialog {
 public:
-    static constexpr int kType = 21;
+    static constexpr int kType = FilterType::kChangeSpeed;
     enum Shape { kStraightLine = 0, kCurved = 1, kConstant = 2 };
     static constexpr int kWarnLengthChangeBit = 2;  // of the "WarningFlags" setting
     explicit CPitch(QWidget* parent = nullptr);

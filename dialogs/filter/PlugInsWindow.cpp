@@ -112,7 +112,6 @@ private:
 CDirectXEnum::CDirectXEnum(QWidget* parent)
     : CFilterDialog(kType, parent), m_site(std::make_unique<PageSite>(this))
 {
-    setWindowTitle(QStringLiteral("LADSPA Plugins"));
 }
 
 CDirectXEnum::~CDirectXEnum()

@@ -12,6 +12,7 @@
 #include "FilterDialog.h"
 #include "dxadapter/DxPlgEngineIntf.h"
 #include "filters/effects/PluginFilter.h"
+#include "filters/framework/FilterTypes.h"
 #include "platform/com/ComPtr.h"
 
 #include <QPointer>
@@ -25,7 +26,7 @@ extern QPointer<CDirectXEnum> g_pDirectXEnum;
 
 class CDirectXEnum final : public CFilterDialog, public IDxPluginWindow {
 public:
-    static constexpr int kType = 45;
+    static constexpr int kType = FilterType::kPlugIns;
     static constexpr int kOutputBytes = 0x40000;
     static constexpr int kInputBytes = 0x10000;
     static constexpr int kOutputCapacityUnits = 8192;  // four-byte units per engine call

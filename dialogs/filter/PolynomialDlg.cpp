@@ -81,7 +81,6 @@ bool CPolynomial::FitSpline(const Spline& s, std::array<double, 6>& coefficients
 CPolynomial::CPolynomial(QWidget* parent) : CFilterDialog(kType, parent)
 {
     UseSkinSet(3);
-    setWindowTitle(QStringLiteral("Polynomial Filter"));
     BuildControls();
 }
 

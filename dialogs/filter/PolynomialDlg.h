@@ -11,6 +11,8 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 #include <array>
 
 class CCurveEditor;
@@ -22,7 +24,7 @@ class QLineEdit;
 
 class CPolynomial final : public CFilterDialog {
 public:
-    static constexpr int kType = 34;
+    static constexpr int kType = FilterType::kPolynomial;
     enum Mode { kPolynomialMode = 0, kSplineMode = 1 };
     static constexpr int kPolylinePoints = 100;
     explicit CPolynomial(QWidget* parent = nullptr);

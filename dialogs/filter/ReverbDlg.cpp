@@ -29,7 +29,6 @@ constexpr auto Range(int p)
 
 CReverb::CReverb(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Reverb"));
     BuildControls();
 }
 

@@ -8,13 +8,15 @@
 #include "EffectControls.h"
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CLed;
 class QButtonGroup;
 class QCheckBox;
 
 class CReverb final : public CFilterDialog {
 public:
-    static constexpr int kType = 23;
+    static constexpr int kType = FilterType::kReverb;
     static constexpr int kClipFlashMs = 1000;
     explicit CReverb(QWidget* parent = nullptr);
 

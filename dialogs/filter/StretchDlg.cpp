@@ -26,7 +26,6 @@ constexpr int kPitchSpan =
 CStretchDlg::CStretchDlg(QWidget* parent) : CFilterDialog(kType, parent)
 {
     UseSkinSet(kSkinSet);
-    setWindowTitle(QStringLiteral("Stretch & Squish (Pitch and Tempo Change)"));
     BuildControls();
 }
 

@@ -10,6 +10,7 @@
 // [3] legacy engine.
 #pragma once
 #include "FilterDialog.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/tempo/StretchFilter.h"
 
 class CMacSliderCtrl;
@@ -20,7 +21,7 @@ class QPushButton;
 
 class CStretchDlg final : public CFilterDialog {
 public:
-    static constexpr int kType = 35;
+    static constexpr int kType = FilterType::kStretchAndSquish;
     static constexpr int kSkinSet = 2;
     explicit CStretchDlg(QWidget* parent = nullptr);
 

@@ -21,7 +21,6 @@ constexpr int kSweeperLowestHz = 10, kHighestHz = 20000;
 
 CSweeper::CSweeper(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Filter Sweeper"));
     BuildControls();
 }
 

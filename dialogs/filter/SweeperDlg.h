@@ -6,12 +6,14 @@
 #pragma once
 #include "FilterDialog.h"
 
+#include "filters/framework/FilterTypes.h"
+
 class CNumEdit;
 class QButtonGroup;
 
 class CSweeper final : public CFilterDialog {
 public:
-    static constexpr int kType = 44;
+    static constexpr int kType = FilterType::kSweeper;
     explicit CSweeper(QWidget* parent = nullptr);
 
     bool InitDialog() override;

@@ -44,7 +44,6 @@ QWidget* Wrap(QWidget* parent, QLayout* layout)
 
 CTubeSound::CTubeSound(QWidget* parent) : CFilterDialog(kType, parent)
 {
-    setWindowTitle(QStringLiteral("Virtual Valve Amplifier"));
     BuildControls();
 }
 

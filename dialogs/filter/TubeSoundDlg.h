@@ -8,6 +8,7 @@
 #pragma once
 #include "FilterDialog.h"
 #include "filters/effects/TubeMeterLink.h"
+#include "filters/framework/FilterTypes.h"
 
 class CLed;
 class CNumEdit;
@@ -19,7 +20,7 @@ class QWidget;
 
 class CTubeSound final : public CFilterDialog, public ITubeMeterLink {
 public:
-    static constexpr int kType = 24;
+    static constexpr int kType = FilterType::kValveAmplifier;
     static constexpr int kGatePingMs = 250;
     explicit CTubeSound(QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 
 #include "engine/WaveBuffer.h"
 #include "filters/framework/FilterDialogLink.h"
+#include "filters/framework/FilterTypes.h"
 #include "platform/dsp/FirOne.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ CAdaptiveFilter::CAdaptiveFilter()
       m_left(kAdaptiveRing, 0.0),
       m_right(kAdaptiveRing, 0.0)
 {
-    SetIdentity(30, "Adaptive", "Adaptive Speech");
+    SetIdentity(FilterType::kAdaptive, "Adaptive", "Adaptive Speech");
     // A fresh filter: a 64-tap line enhancer, convergence 0.1, one sample of delay.
     m_nParam[kConvergence] = 100;
     m_nParam[kReference] = kTimeDelayRef;

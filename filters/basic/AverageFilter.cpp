@@ -1,6 +1,7 @@
 // filters/basic/AverageFilter.cpp — running mean over the block loop's history.
 #include "AverageFilter.h"
 
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 
 CAverageFilter::CAverageFilter()
 {
-    SetIdentity(2, "Averaging", "Average");
+    SetIdentity(FilterType::kAveraging, "Averaging", "Average");
     m_nParam[kSamples] = 2;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ constexpr double kDenormalGuard = 0.01;
 
 CMarkSilenceFilter::CMarkSilenceFilter()
 {
-    SetIdentity(0, "None", "MarkSilence");
+    SetIdentity(FilterType::kUnset, "None", "MarkSilence");
 }
 
 int CMarkSilenceFilter::Begin(CWaveBuffer& input, CWaveBuffer&)

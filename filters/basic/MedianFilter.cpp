@@ -3,6 +3,7 @@
 
 #include "engine/RunGlobals.h"
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/PresetOrder.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ constexpr int kMedianRing = 256;  // > 2 x kMaxWindow: room for the window and t
 
 CMedianFilter::CMedianFilter()
 {
-    SetIdentity(6, "Median", "Median");
+    SetIdentity(FilterType::kMedian, "Median", "Median");
     m_nParam[kLength] = 5;
 }
 

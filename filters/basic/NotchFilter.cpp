@@ -1,6 +1,7 @@
 // filters/basic/NotchFilter.cpp — notch and slot filter over the band-pass resonator.
 #include "NotchFilter.h"
 
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 #include "filters/shared/PresetOrder.h"
 
@@ -14,7 +15,7 @@ constexpr double kNotchInputOffset = 0.01;
 
 CNotchFilter::CNotchFilter()
 {
-    SetIdentity(13, "Notch", "Notch");
+    SetIdentity(FilterType::kNotch, "Notch", "Notch");
     // A fresh filter notches 60 Hz, a tenth of an octave wide.
     m_nParam[kCentre] = 60;
     m_nParam[kWidth] = 10;

@@ -1,10 +1,10 @@
 // filters/chain/FilterChain.cpp — the chain's nodes and its editing operations.
 #include "FilterChain.h"
 
-#include "FilterCatalogue.h"
 #include "engine/WaveBuffer.h"
 #include "filters/framework/FilterDialogLink.h"
 #include "filters/framework/FilterFactory.h"
+#include "filters/framework/FilterTypeTables.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 

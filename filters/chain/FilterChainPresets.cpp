@@ -2,9 +2,8 @@
 // each node's own preset keys in the section "<its section>_<k>" of the same file.
 #include "FilterChain.h"
 
-#include "FilterCatalogue.h"
-
 #include "dxadapter/PluginNodeChainName.h"
+#include "filters/framework/FilterTypeTables.h"
 
 #include <algorithm>
 #include <array>

@@ -8,6 +8,7 @@
 #include "BlockSpan.h"
 #include "ReportTimer.h"
 #include "dsp/FixedIirSection.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/framework/ParamRange.h"
 
@@ -17,7 +18,7 @@
 
 class CClickFilter final : public COvFilter {
 public:
-    static constexpr int kType = 15;
+    static constexpr int kType = FilterType::kExpertImpulse;
     enum Param {             // index into m_nParam; 3 and 7-10 unused
         kThreshold = 0,      // base threshold in steps of 256 (24-bit scale)
         kSize = 1,           // median window / hold / prediction delay, clamped 1..kMaxSize

@@ -5,6 +5,7 @@
 // frames behind the newest sample it reads, so the last frames of a run leave unchanged.
 #pragma once
 #include "BlockSpan.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/framework/ParamRange.h"
 
@@ -15,7 +16,7 @@
 
 class CCrackleFilter final : public COvFilter {
 public:
-    static constexpr int kType = 54;
+    static constexpr int kType = FilterType::kNarrowCrackle;
     enum Param {          // index into m_nParam; 3-10 unused
         kThreshold = 0,   // tenths of the sensitivity factor k (k = Threshold / 10, >= 0.1)
         kSize = 1,        // W: frames per step and half width of the mean, clamped 1..kMaxSize

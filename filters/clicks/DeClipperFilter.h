@@ -7,6 +7,7 @@
 #pragma once
 #include "BlockSpan.h"
 #include "ReportTimer.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/framework/ParamRange.h"
 
@@ -16,7 +17,7 @@
 
 class CDeClipperFilter final : public COvFilter {
 public:
-    static constexpr int kType = 37;
+    static constexpr int kType = FilterType::kDeClipper;
     enum Param {         // index into m_nParam; 4-10 unused
         kThreshold = 0,  // clip level, percent of the input's clip limit
         kStrength = 1,   // frames from the plateau's ends to the tangent points, clamped 1..64

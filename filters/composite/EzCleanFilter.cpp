@@ -2,6 +2,7 @@
 #include "EzCleanFilter.h"
 
 #include "filters/clicks/ClickFilter.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/hum/AutoHumFilter.h"
 #include "filters/noise/ContNoiseFilter.h"
 
@@ -13,7 +14,7 @@ constexpr int kEzCleanHistory = 1024, kEzCleanLookahead = 1024;
 
 CEzCleanFilter::CEzCleanFilter() : CCompositeFilter(kEzCleanHistory, kEzCleanLookahead)
 {
-    SetIdentity(49, "EzClean", "EzClean");
+    SetIdentity(FilterType::kEzClean, "EzClean", "EzClean");
     m_scratch = AddStage<CClickFilter>();
     m_crackle = AddStage<CClickFilter>();
     m_hum = AddStage<CAutoHumFilter>();

@@ -5,6 +5,7 @@
 #include "filters/clicks/ClickFilter.h"
 #include "filters/clicks/CrackleFilter.h"
 #include "filters/framework/FilterDialogLink.h"
+#include "filters/framework/FilterTypes.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr int kEzClickHistory = 1024, kEzClickLookahead = 1024;
 
 CEzClickFilter::CEzClickFilter() : CCompositeFilter(kEzClickHistory, kEzClickLookahead)
 {
-    SetIdentity(43, "EzImpulse", "EzImpulse");
+    SetIdentity(FilterType::kEzImpulse, "EzImpulse", "EzImpulse");
     m_scratch = AddStage<CClickFilter>();
     m_crackle = AddStage<CClickFilter>();
     m_narrow = AddStage<CCrackleFilter>();

@@ -3,6 +3,7 @@
 
 #include "filters/effects/EnhancerFilter.h"
 #include "filters/effects/TubeFilter.h"
+#include "filters/framework/FilterTypes.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr int kPunchNumber = 1, kValveNumber = 2;  // stage numbers in the prese
 
 CEzEnhanceFilter::CEzEnhanceFilter() : CCompositeFilter(kEzEnhanceHistory, kEzEnhanceLookahead)
 {
-    SetIdentity(55, "EzEnhance", "EzEnhancer");
+    SetIdentity(FilterType::kEzEnhancer, "EzEnhance", "EzEnhancer");
     m_punch = AddStage<CEnhancerFilter>();
     m_valve = AddStage<CTubeFilter>();
     AddBuffer(4096, 4096);  // punch and crunch to valve

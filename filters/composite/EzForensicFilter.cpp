@@ -6,8 +6,9 @@
 #include "filters/basic/AdaptiveFilter.h"
 #include "filters/effects/CompressorFilter.h"
 #include "filters/framework/FilterFactory.h"
-#include "filters/noise/ContNoiseFilter.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/frequency/FftGainFilter.h"
+#include "filters/noise/ContNoiseFilter.h"
 
 #include <cmath>
 
@@ -20,7 +21,7 @@ const QString kChainSection = QStringLiteral("Multifilter");
 
 CEzForensicFilter::CEzForensicFilter() : CCompositeFilter(kSpectralHistory, kDynamicsLookahead)
 {
-    SetIdentity(58, "EzForensics", "EzForensics");
+    SetIdentity(FilterType::kEzForensics, "EzForensics", "EzForensics");
     m_spectral = AddStage<CSpectralFilter>();
     m_adaptive = AddStage<CAdaptiveFilter>();
     m_noise = AddStage<CContNoiseFilter>();

@@ -2,6 +2,7 @@
 #include "BandEqFilter.h"
 
 #include "ClipReport.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include "engine/WaveBuffer.h"
@@ -161,10 +162,10 @@ int CBandEqFilter::End(CWaveBuffer&, CWaveBuffer&)
 
 CEq20Filter::CEq20Filter() : CBandEqFilter({kCentres20, 0.5, 0.1732875, {20, 19, 18, 17, 16}})
 {
-    SetIdentity(46, "GraphicEQ20", "20 Band Graphic EQ");
+    SetIdentity(FilterType::kGraphicEq20, "GraphicEQ20", "20 Band Graphic EQ");
 }
 
 CEq30Filter::CEq30Filter() : CBandEqFilter({kCentres30, 0.3333, 0.1155134475, {30, 28, 25, 24, 23}})
 {
-    SetIdentity(51, "GraphicEQ30", "30 Band Graphic EQ");
+    SetIdentity(FilterType::kGraphicEq30, "GraphicEQ30", "30 Band Graphic EQ");
 }

@@ -4,6 +4,7 @@
 #include "ClipReport.h"
 
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ double CrossoverHz(int setting, int rate)
 
 CBlenderFilter::CBlenderFilter()
 {
-    SetIdentity(29, "Blender", "Channel Blender");
+    SetIdentity(FilterType::kChannelBlender, "Blender", "Channel Blender");
 }
 
 int CBlenderFilter::Begin(CWaveBuffer&, CWaveBuffer&)

@@ -1,6 +1,7 @@
 // filters/effects/CompressorFilter.cpp — detectors, gain laws and the per-frame dynamics chain.
 #include "CompressorFilter.h"
 
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include "dsp/IirDesign.h"
@@ -32,7 +33,7 @@ double CompressorCorner(double hz, int rate)
 
 CCompressorFilter::CCompressorFilter()
 {
-    SetIdentity(25, "Dynamics", "Dynamics");
+    SetIdentity(FilterType::kDynamics, "Dynamics", "Dynamics");
     for (std::size_t i = 0; i < std::size(kRanges); ++i) m_nParam[i] = kRanges[i].def;
 }
 

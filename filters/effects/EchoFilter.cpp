@@ -2,6 +2,7 @@
 #include "EchoFilter.h"
 
 #include "ClipReport.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include "engine/WaveBuffer.h"
@@ -51,7 +52,7 @@ inline double CEchoFilter::DelayLine::Step(double in)
 
 CEchoFilter::CEchoFilter()
 {
-    SetIdentity(53, "Echo", "Echo");
+    SetIdentity(FilterType::kEcho, "Echo", "Echo");
     // The window's first values: without them a first run writes an unchanged copy.
     for (size_t p = 0; p < std::size(kRanges); ++p) m_nParam[p] = kRanges[p].def;
 }

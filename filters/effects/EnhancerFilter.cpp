@@ -5,6 +5,7 @@
 
 #include "engine/WaveBuffer.h"
 #include "filters/framework/FilterDialogLink.h"
+#include "filters/framework/FilterTypes.h"
 
 #include <QStringList>
 
@@ -34,7 +35,7 @@ double DbTenthsToGain(int tenths)
 
 CEnhancerFilter::CEnhancerFilter()
 {
-    SetIdentity(33, "PunchAndCrunch", "Punch and Crunch");
+    SetIdentity(FilterType::kPunchAndCrunch, "PunchAndCrunch", "Punch and Crunch");
     // A fresh filter (and so a fresh window) starts at the window's starting values.
     for (size_t k = 0; k < std::size(kRanges); ++k) m_nParam[k] = kRanges[k].def;
     m_lastMeter = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 
 #include "ClipReport.h"
 #include "SectionLanes.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include "engine/WaveBuffer.h"
@@ -41,7 +42,7 @@ void DesignResonator(FixedIirSection<2>& section, double fc, double rate)
 
 CEqFilter::CEqFilter()
 {
-    SetIdentity(20, "GraphicEq", "Graphic Equalizer");
+    SetIdentity(FilterType::kGraphicEq10, "GraphicEq", "Graphic Equalizer");
     m_weight.fill(0.0);  // flat: a weight is what the band adds, so 0 leaves it alone
 }
 

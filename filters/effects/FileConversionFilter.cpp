@@ -2,6 +2,7 @@
 #include "FileConversionFilter.h"
 
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ double ConversionGainOf(int tenthsDb)
 
 CFileConversionFilter::CFileConversionFilter()
 {
-    SetIdentity(0, "FileConversions", "File Conversion");
+    SetIdentity(FilterType::kFileConversion, "FileConversions", "File Conversion");
 }
 
 int CFileConversionFilter::SavePreset(const QString& name)

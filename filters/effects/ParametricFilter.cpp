@@ -3,6 +3,7 @@
 
 #include "ClipReport.h"
 #include "dsp/IirDesign.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 #include "platform/messages/MessageBox.h"
 
@@ -29,7 +30,7 @@ bool ReadList(const QString& text, std::array<double, N>& values)
 
 CParametricFilter::CParametricFilter()
 {
-    SetIdentity(26, "Paragraphic", "Paragraphic");
+    SetIdentity(FilterType::kParagraphicEq, "Paragraphic", "Paragraphic");
     m_gain.fill(1.0);
     m_width.fill(1.0);
     for (int i = 0; i < kMaxFilters; ++i) m_freq[std::size_t(i)] = 20.0 * (1 << i);

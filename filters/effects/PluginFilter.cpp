@@ -2,11 +2,12 @@
 #include "PluginFilter.h"
 
 #include "dxadapter/PluginNodeChainName.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/framework/PresetServices.h"
 
 CDxPluginFilter::CDxPluginFilter()
 {
-    SetIdentity(45, "DxPlugin", "LADSPA PlugIn");
+    SetIdentity(FilterType::kPlugIns, "DxPlugin", "LADSPA PlugIn");
 }
 
 IDxPluginWindow* CDxPluginFilter::Window() const

@@ -5,6 +5,7 @@
 
 #include "dsp/IirDesign.h"
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -23,7 +24,7 @@ constexpr int kCofValues = CPolyFilter::kCoefficients - 1 + CPolyFilter::kPoints
 
 CPolyFilter::CPolyFilter()
 {
-    SetIdentity(34, "Polynomial", "Polynomial");
+    SetIdentity(FilterType::kPolynomial, "Polynomial", "Polynomial");
 }
 
 void CPolyFilter::SetCurves(const double* a, const double* b, const double*, const double*, int)

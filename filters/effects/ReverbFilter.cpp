@@ -2,6 +2,7 @@
 #include "ReverbFilter.h"
 
 #include "ClipReport.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include "engine/WaveBuffer.h"
@@ -85,7 +86,7 @@ double CReverbFilter::AllPassLine::Run(double u, int length, double gain)
 
 CReverbFilter::CReverbFilter()
 {
-    SetIdentity(23, "Reverb", "Reverb");
+    SetIdentity(FilterType::kReverb, "Reverb", "Reverb");
     // A first run, before any preset or setting, is heard: half wet, a medium decay. All zeros
     // would give the input back unchanged.
     for (size_t p = 0; p < std::size(kRanges); ++p) m_nParam[p] = kRanges[p].def;

@@ -2,6 +2,7 @@
 #include "RiaaFilter.h"
 
 #include "dsp/IirDesign.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include "engine/WaveBuffer.h"
@@ -81,7 +82,7 @@ void SetBoth(std::array<Section, 2>& pair, const Section& design)
 
 CRiaaFilter::CRiaaFilter()
 {
-    SetIdentity(57, "Phono", "Phono Preamp");
+    SetIdentity(FilterType::kPhonoPreamp, "Phono", "Phono Preamp");
     m_nParam[kTone] = 1;  // the tone stack starts switched on (flat)
 }
 

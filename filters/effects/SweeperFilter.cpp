@@ -3,6 +3,7 @@
 
 #include "dsp/IirDesign.h"
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ double LogSafeHz(double hz)
 
 CSweeperFilter::CSweeperFilter()
 {
-    SetIdentity(44, "Sweeper", "Sweeper");
+    SetIdentity(FilterType::kSweeper, "Sweeper", "Sweeper");
     m_nParam[kStartHz] = kRanges[kStartHz].def;
     m_nParam[kStopHz] = kRanges[kStopHz].def;
     TakeSettings();

@@ -7,6 +7,7 @@
 
 #include "engine/WaveBuffer.h"
 #include "filters/framework/FilterDialogLink.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void DesignTone(FixedIirSection<2>& section, Tone tone, double hz, double gainDb
 
 CTubeFilter::CTubeFilter()
 {
-    SetIdentity(24, "VirtualValve", "Virtual Valve");
+    SetIdentity(FilterType::kValveAmplifier, "VirtualValve", "Virtual Valve");
     m_nParam = kConstructed;
     m_lastMeter = std::chrono::steady_clock::now();
 }

@@ -60,7 +60,7 @@ constexpr FilterEntry kFilterTable[] = {
     {FilterType::kMedian,              FilterOutcome::kBuild,     &MakeFilter<CMedianFilter>},
     {FilterType::kMedianSetup,         FilterOutcome::kBuild,     &MakeFilter<CMedianFilter>},
     {FilterType::kContinuousNoise,     FilterOutcome::kBuild,     &MakeFilter<CContNoiseFilter>},
-    {FilterType::kAveragedSpectrum,        FilterOutcome::kBuild,     &MakeFilter<CAverageFFT>},
+    {FilterType::kAveragedSpectrum,    FilterOutcome::kBuild,     &MakeFilter<CAverageFFT>},
     {FilterType::kBandPass,            FilterOutcome::kBuild,     &MakeFilter<CBandpassFilter>},
     {FilterType::kHighPass,            FilterOutcome::kBuild,     &MakeFilter<CHighPassFilter>},
     {FilterType::kNotch,               FilterOutcome::kBuild,     &MakeFilter<CNotchFilter>},

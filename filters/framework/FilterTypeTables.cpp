@@ -91,13 +91,15 @@ constexpr FILTERTYPEINFO kMultiFilterTypes[] = {
     {FilterType::kReverb,              246, 0, "Reverb"},
     {FilterType::kSpectral,            423, 0, "Spectral"},
     {FilterType::kValveAmplifier,      245, 0, "Virtual Valve"},
-    {-1, 251, 0, "Input"},
-    {-2, 252, 0, "Output"},
+    {kInputNodeType,                   251, 0, "Input"},
+    {kOutputNodeType,                  252, 0, "Output"},
 };
 // clang-format on
 
 static_assert(std::size(kBatchOperationTypes) == 46);
-static_assert(std::size(kMultiFilterTypes) == 35);
+static_assert(std::size(kMultiFilterTypes) == kMultiFilterTypeCount);
+static_assert(kMultiFilterTypes[kCatalogueInputRow].type == kInputNodeType);
+static_assert(kMultiFilterTypes[kCatalogueOutputRow].type == kOutputNodeType);
 
 }  // namespace
 
@@ -116,4 +118,10 @@ const FILTERTYPEINFO* FindTypeInfo(std::span<const FILTERTYPEINFO> list, int typ
     const auto it = std::find_if(list.begin(), list.end(),
                                  [type](const FILTERTYPEINFO& row) { return row.type == type; });
     return it == list.end() ? nullptr : &*it;
+}
+
+int CatalogueRowOfType(int type)
+{
+    const FILTERTYPEINFO* row = FindTypeInfo(kMultiFilterTypes, type);
+    return row == nullptr ? -1 : int(row - std::begin(kMultiFilterTypes));
 }

@@ -7,6 +7,9 @@
 
 namespace FilterType {
 
+// The id a filter object reports when its constructor gives it none: the pitch and mark-silence
+// filters run under their windows' ids (kChangeSpeed, kMarkSilence) but report this one.
+inline constexpr int kUnset = 0;
 inline constexpr int kFileConversion = 0;
 inline constexpr int kAveraging = 2;
 // Answered without a filter, nothing done; a run under this id is still taken to change the

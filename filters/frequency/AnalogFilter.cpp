@@ -3,6 +3,7 @@
 #include "AnalogFilter.h"
 
 #include "filters/framework/FilterDialogLink.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 #include "filters/shared/PresetOrder.h"
 
@@ -21,7 +22,7 @@ constexpr double kInputOffset = 0.01;
 
 CAnalogFilter::CAnalogFilter() : m_a0(kLevels, 1.0), m_b1(kLevels, 0.0)
 {
-    SetIdentity(18, "DynamicNoise", "Dynamic Noise");
+    SetIdentity(FilterType::kDynamicNoise, "DynamicNoise", "Dynamic Noise");
     // A fresh filter: threshold 10, 4 kHz floor, 5 ms attack, 100 ms release, 0 dB HF gain.
     m_nParam[kThreshold] = 10;
     m_nParam[kFilterFreq] = 4000;

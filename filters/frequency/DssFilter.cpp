@@ -4,6 +4,7 @@
 
 #include "dsp/Windows.h"
 #include "engine/RunGlobals.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/FrameRun.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -32,7 +33,7 @@ void Subtract(double* spectrum, int n, int k, double m, double f, double noise)
 
 CDssFilter::CDssFilter()
 {
-    SetIdentity(47, "DSS", "DSS");
+    SetIdentity(FilterType::kSpectralSubtraction, "DSS", "DSS");
     m_nParam[kAttenuation] = 50;
     m_nParam[kSizeCode] = 3;
     m_nParam[kHopPercent] = 50;

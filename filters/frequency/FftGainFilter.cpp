@@ -5,6 +5,7 @@
 #include "FftBinCurve.h"
 #include "dsp/Windows.h"
 #include "engine/RunGlobals.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/FrameRun.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
@@ -33,7 +34,7 @@ double Floored(double v)
 
 CSpectralFilter::CSpectralFilter()
 {
-    SetIdentity(36, "Spectral", "Spectral Filter");
+    SetIdentity(FilterType::kSpectral, "Spectral", "Spectral Filter");
     // A fresh filter is transparent: manual mode, 0 dB, 8192 bins, 50 % hop, a flat curve.
     m_nParam[kGainDb] = 0;
     m_nParam[kSizeCode] = 5;

@@ -2,13 +2,14 @@
 #include "RealFirFilter.h"
 
 #include "dsp/FirDesign.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
 
 CRealFirFilter::CRealFirFilter() : m_taps(size_t(kMaxTaps), 0.0)
 {
-    SetIdentity(31, "Forensic", "Brick Wall");
+    SetIdentity(FilterType::kBrickWall, "Forensic", "Brick Wall");
     // A fresh filter: 64-tap low-pass at 900 Hz (band types: 900 to 1100 Hz).
     m_nParam[kFrequency] = 900;
     m_nParam[kUpperFreq] = 1100;

@@ -1,6 +1,7 @@
 // filters/hum/AutoHumFilter.cpp — three cascaded mains notches and the hum meter.
 #include "AutoHumFilter.h"
 
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 #include "filters/shared/PresetOrder.h"
 
@@ -19,7 +20,7 @@ constexpr double kHarmonicWidth = 0.05;
 
 CAutoHumFilter::CAutoHumFilter()
 {
-    SetIdentity(50, "AutoHum", "AutoHum");
+    SetIdentity(FilterType::kAutoHum, "AutoHum", "AutoHum");
 }
 
 int CAutoHumFilter::SavePreset(const QString& name)

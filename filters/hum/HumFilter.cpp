@@ -3,6 +3,7 @@
 
 #include "dsp/Windows.h"
 #include "engine/RunGlobals.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 #include "filters/shared/FrameRun.h"
 #include "platform/messages/MessageBox.h"
@@ -40,7 +41,7 @@ void HarmonicGains(std::vector<double>& gains, double f0, double rate, int frame
 
 CHumFilter::CHumFilter() : m_gains(size_t(kBins), 1.0)
 {
-    SetIdentity(22, "HarmReject", "Harmonic Reject");
+    SetIdentity(FilterType::kHarmonicReject, "HarmReject", "Harmonic Reject");
     for (int i = kFundamental; i <= kKeepResidue; ++i) m_nParam[size_t(i)] = kRanges[i].def;
 }
 

@@ -5,6 +5,7 @@
 // transformed back, windowed again and overlap-added with an exact normaliser, so that a gain
 // of 1 everywhere gives the input back. Output is aligned with the input and as long as it.
 #pragma once
+#include "filters/framework/FilterTypes.h"
 #include "filters/framework/OvFilter.h"
 #include "filters/framework/ParamRange.h"
 #include "platform/dsp/Fftpack.h"
@@ -23,7 +24,7 @@ struct NoiseCurvePoint {
 
 class CContNoiseFilter final : public COvFilter {
 public:
-    static constexpr int kType = 8;
+    static constexpr int kType = FilterType::kContinuousNoise;
     enum Param {
         kAttack = 0,               // ms, gain smoothing time constant; 1..300
         kRelease = 1,              // ms to decay to 38 %; with artifact suppression, weight x 1000

@@ -7,6 +7,7 @@
 #include "engine/ShellServices.h"
 #include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ double StepOf(int speed, int rate)
 
 CPitchFilter::CPitchFilter()
 {
-    SetIdentity(0, "Pitch", "Pitch");
+    SetIdentity(FilterType::kUnset, "Pitch", "Pitch");
 }
 
 int CPitchFilter::Begin(CWaveBuffer& input, CWaveBuffer&)

@@ -2,10 +2,11 @@
 #include "StretchFilter.h"
 
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterTypes.h"
 #include "filters/shared/BlockSamples.h"
 #include "platform/messages/MessageBox.h"
-#include "platform/messages/StringTable.h"
 #include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ int32_t TouchSample(float v)
 
 CStretchFilter::CStretchFilter()
 {
-    SetIdentity(35, "Stretch", "Stretch");
+    SetIdentity(FilterType::kStretchAndSquish, "Stretch", "Stretch");
     // Without a stored preset the first run keeps the length and the pitch: zero would be the
     // bottom of every range (half the length, 20 % overlap).
     for (size_t i = 0; i < std::size(kRanges); ++i) m_nParam[i] = kRanges[i].def;

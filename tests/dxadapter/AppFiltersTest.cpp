@@ -4,7 +4,7 @@
 #include "dxadapter/AppRenderer.h"
 #include "dxadapter/AppSource.h"
 #include "dxadapter/StdStreamingParams.h"
-#include "platform/com/FilterGraph.h"
+#include "platform/com/GraphManager.h"
 #include "platform/com/TaskMemory.h"
 #include "tests/dxadapter/EngineFactory.h"
 

@@ -4,7 +4,7 @@
 #include "dxadapter/AppRenderer.h"
 #include "dxadapter/AppSource.h"
 #include "dxadapter/GraphSurgery.h"
-#include "platform/com/FilterGraph.h"
+#include "platform/com/GraphManager.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "dxadapter/AppSource.h"
 #include "dxadapter/GraphSurgery.h"
 #include "dxadapter/StdStreamingParams.h"
-#include "platform/com/FilterGraph.h"
+#include "platform/com/GraphManager.h"
 
 #include <gtest/gtest.h>
 

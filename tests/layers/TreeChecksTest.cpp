@@ -70,7 +70,12 @@ fs::path CoreAndWindowTree(const QTemporaryDir& dir)
                           "// gui/Gui.cpp — a window.\n#include <QtWidgets/QWidget>\n"
                           "namespace {\nstruct CoreRow {\n    char c;\n};\n}  // namespace\n"
                           "enum class Kind { kB };\nstruct CoreRow;\n"
-                          "struct CHistoric::Inner {\n};\n");
+                          "struct CHistoric::Inner {\n};\n"
+                          // Definitions that are only text: in a raw string, comments, a macro.
+                          "const char* kText = R\"x(\"struct CoreRow {\")x\";\n"
+                          "const char kBrace = '{', kQuote = '\"';\nconst int kMany = 1'000;\n"
+                          "// struct CoreRow {\n/* struct CoreRow {\n */\n"
+                          "#define ROW_OF(name) \\\n    struct CoreRow {\n");
     return root;
 }
 
@@ -141,6 +146,22 @@ const layers::PlantedFault kTreePlants[] = {
      "gui/Helpers.cpp: builds no class of its name, and the glossary does not name it"},
     {"a type defined in two headers", "gui/GuiRow.h",
      "// gui/GuiRow.h — a row.\nclass CGuiRow {\n};\nstruct CoreRow {\n    int a, b;\n};\n",
+     "CoreRow: defined in core/CoreRow.h, gui/GuiRow.h"},
+    {"a class template defined twice", "gui/GuiRow.h",
+     "// gui/GuiRow.h — a row.\nclass CGuiRow {\n};\ntemplate <typename T> struct CoreRow {\n    T a;\n};\n",
+     "CoreRow: defined in core/CoreRow.h, gui/GuiRow.h"},
+    {"a struct named by a typedef", "gui/GuiRow.h",
+     "// gui/GuiRow.h — a row.\nclass CGuiRow {\n};\ntypedef struct {\n    int a, b;\n} CoreRow, *PCoreRow;\n",
+     "CoreRow: defined in core/CoreRow.h, gui/GuiRow.h"},
+    {"an aligned struct", "gui/GuiRow.h",
+     "// gui/GuiRow.h — a row.\nclass CGuiRow {\n};\nstruct alignas(8) CoreRow {\n    int a;\n};\n",
+     "CoreRow: defined in core/CoreRow.h, gui/GuiRow.h"},
+    {"a base list that wraps", "gui/GuiRow.h",
+     "// gui/GuiRow.h — a row.\nclass CGuiRow {\n};\nclass CoreRow final : public CGuiRow,\n"
+     "                      public CHistoric {\n};\n",
+     "CoreRow: defined in core/CoreRow.h, gui/GuiRow.h"},
+    {"a brace on the next line, in a linkage block", "gui/GuiRow.h",
+     "// gui/GuiRow.h — a row.\nclass CGuiRow {\n};\nextern \"C\" {\nstruct CoreRow\n{\n    int a;\n};\n}\n",
      "CoreRow: defined in core/CoreRow.h, gui/GuiRow.h"},
     {"a type defined in a header and a source", "above/Above.cpp",
      "// above/Above.cpp — a window.\nnamespace tables {\nenum class Kind { kA };\n}  // namespace tables\n",

@@ -13,7 +13,7 @@
 #include "dialogs/chain/FilterPalette.h"
 #include "dialogs/filter/FilterDialogFactory.h"
 #include "dialogs/filter/FilterRunService.h"
-#include "filters/chain/FilterCatalogue.h"
+#include "filters/framework/FilterTypeTables.h"
 #include "shell/FilterDialogServices.h"
 #include "tests/filters/support/FilterSignals.h"
 #include "tests/shell/ProgramFrameFixture.h"

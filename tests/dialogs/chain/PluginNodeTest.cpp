@@ -10,7 +10,7 @@
 #include "dialogs/chain/FilterGraph.h"
 #include "dialogs/chain/FilterGraphView.h"
 #include "dialogs/chain/FilterPalette.h"
-#include "filters/chain/FilterCatalogue.h"
+#include "filters/framework/FilterTypeTables.h"
 #include "platform/profile/Profile.h"
 #include "tests/dialogs/filter/PlugInsWindowDriver.h"
 #include "tests/support/MessageRecorder.h"

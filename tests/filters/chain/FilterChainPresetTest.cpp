@@ -2,8 +2,8 @@
 // comes back whole with every node's own settings, and a stored chain is outside input: unknown
 // ids, ids without a filter and more than 20 filters never make more than 20 working nodes.
 #include "ChainFilterTypes.h"
-#include "filters/chain/FilterCatalogue.h"
 #include "filters/chain/FilterChain.h"
+#include "filters/framework/FilterTypeTables.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "tests/support/MessageRecorder.h"

@@ -99,4 +99,19 @@ TEST(FilterTypeTables, NamesAndOrderStandAsListed)
     EXPECT_EQ(FindTypeInfo(batch, -1), nullptr);
 }
 
+// The catalogue is the chain window's palette: each row is found by its type, the ends at the
+// rows the chain gives its Input and Output nodes.
+TEST(FilterTypeTables, CatalogueRowsAreFoundByType)
+{
+    const auto chain = MultiFilterTypes();
+    for (int row = 0; row < int(chain.size()); ++row) {
+        SCOPED_TRACE(chain[size_t(row)].name);
+        EXPECT_EQ(CatalogueRowOfType(chain[size_t(row)].type), row);
+    }
+    EXPECT_EQ(chain[kCatalogueInputRow].type, kInputNodeType);
+    EXPECT_EQ(chain[kCatalogueOutputRow].type, kOutputNodeType);
+    EXPECT_EQ(CatalogueRowOfType(FilterType::kMultiFilter), -1);
+    EXPECT_EQ(CatalogueRowOfType(FilterType::kChangeSpeed), -1);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// platform/com/FilterGraph.h — the filter graph manager: holds filters (counted), connects and
+// platform/com/GraphManager.h — the filter graph manager: holds filters (counted), connects and
 // disconnects their pins directly (no intermediate filters are ever added), moves every filter
 // through stopped, paused and running together, and takes the filters' events. There is no
 // reference clock. The graph answers IGraphBuilder, IFilterGraph, IMediaControl and

@@ -1,5 +1,5 @@
-// platform/com/FilterGraph.cpp — the graph manager.
-#include "FilterGraph.h"
+// platform/com/GraphManager.cpp — the graph manager.
+#include "GraphManager.h"
 
 #include "ComObject.h"
 #include "ComPtr.h"
@@ -14,10 +14,10 @@ bool SameName(const OleChar* a, const OleChar* b)
     return std::u16string(a) == std::u16string(b);
 }
 
-class CFilterGraph final : public CComObjectCount,
-                           public IGraphBuilder,
-                           public IMediaControl,
-                           public IMediaEventSink {
+class CGraphManager final : public CComObjectCount,
+                            public IGraphBuilder,
+                            public IMediaControl,
+                            public IMediaEventSink {
 public:
     HRESULT QueryInterface(const IID& iid, void** object) override
     {
@@ -26,12 +26,12 @@ public:
             AddRef();
             return S_OK;
         }
-        return QueryInterfaceOf<CFilterGraph, IGraphBuilder, IMediaControl, IMediaEventSink>(
+        return QueryInterfaceOf<CGraphManager, IGraphBuilder, IMediaControl, IMediaEventSink>(
             this, iid, object);
     }
     uint32_t AddRef() override { return AddRefImpl(); }
     uint32_t Release() override { return ReleaseImpl(); }
-    ~CFilterGraph() override;
+    ~CGraphManager() override;
 
     // IFilterGraph, IGraphBuilder
     HRESULT AddFilter(IBaseFilter* filter, const OleChar* name) override;
@@ -80,18 +80,18 @@ private:
     std::vector<int32_t> m_events;
 };
 
-CFilterGraph::~CFilterGraph()
+CGraphManager::~CGraphManager()
 {
     while (!m_filters.empty()) RemoveFilter(m_filters.back().Get());
 }
 
-bool CFilterGraph::Holds(IBaseFilter* filter) const
+bool CGraphManager::Holds(IBaseFilter* filter) const
 {
     return std::any_of(m_filters.begin(), m_filters.end(),
                        [&](const ComPtr<IBaseFilter>& f) { return f.Get() == filter; });
 }
 
-bool CFilterGraph::HoldsPinOf(IPin* pin) const
+bool CGraphManager::HoldsPinOf(IPin* pin) const
 {
     PIN_INFO info{};
     if (!pin || !Succeeded(pin->QueryPinInfo(&info))) return false;
@@ -100,7 +100,7 @@ bool CFilterGraph::HoldsPinOf(IPin* pin) const
     return held;
 }
 
-std::u16string CFilterGraph::UniqueName(const OleChar* wanted) const
+std::u16string CGraphManager::UniqueName(const OleChar* wanted) const
 {
     const std::u16string base = wanted ? wanted : u"";
     auto taken = [&](const std::u16string& name) {
@@ -120,7 +120,7 @@ std::u16string CFilterGraph::UniqueName(const OleChar* wanted) const
     }
 }
 
-HRESULT CFilterGraph::AddFilter(IBaseFilter* filter, const OleChar* name)
+HRESULT CGraphManager::AddFilter(IBaseFilter* filter, const OleChar* name)
 {
     if (!filter) return E_POINTER;
     std::lock_guard hold(m_lock);
@@ -140,7 +140,7 @@ HRESULT CFilterGraph::AddFilter(IBaseFilter* filter, const OleChar* name)
     return S_OK;
 }
 
-HRESULT CFilterGraph::RemoveFilter(IBaseFilter* filter)
+HRESULT CGraphManager::RemoveFilter(IBaseFilter* filter)
 {
     std::lock_guard hold(m_lock);
     auto it = std::find_if(m_filters.begin(), m_filters.end(),
@@ -167,7 +167,7 @@ HRESULT CFilterGraph::RemoveFilter(IBaseFilter* filter)
     return S_OK;
 }
 
-HRESULT CFilterGraph::FindFilterByName(const OleChar* name, IBaseFilter** filter)
+HRESULT CGraphManager::FindFilterByName(const OleChar* name, IBaseFilter** filter)
 {
     if (!name || !filter) return E_POINTER;
     std::lock_guard hold(m_lock);
@@ -184,7 +184,7 @@ HRESULT CFilterGraph::FindFilterByName(const OleChar* name, IBaseFilter** filter
     return VFW_E_NOT_FOUND;
 }
 
-HRESULT CFilterGraph::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* type)
+HRESULT CGraphManager::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* type)
 {
     if (!out || !in) return E_POINTER;
     std::lock_guard hold(m_lock);
@@ -193,7 +193,7 @@ HRESULT CFilterGraph::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* ty
     return out->Connect(in, type);
 }
 
-HRESULT CFilterGraph::Disconnect(IPin* pin)
+HRESULT CGraphManager::Disconnect(IPin* pin)
 {
     if (!pin) return E_POINTER;
     std::lock_guard hold(m_lock);
@@ -201,7 +201,7 @@ HRESULT CFilterGraph::Disconnect(IPin* pin)
 }
 
 template <class Step>
-HRESULT CFilterGraph::ForEachFilter(Step step)
+HRESULT CGraphManager::ForEachFilter(Step step)
 {
     HRESULT result = S_OK;
     // Downstream filters were added last in a chain: they change state first, so that they are
@@ -213,7 +213,7 @@ HRESULT CFilterGraph::ForEachFilter(Step step)
     return result;
 }
 
-HRESULT CFilterGraph::Run()
+HRESULT CGraphManager::Run()
 {
     std::lock_guard hold(m_lock);
     if (m_state == State_Running) return S_OK;
@@ -226,20 +226,20 @@ HRESULT CFilterGraph::Run()
     return hr;
 }
 
-HRESULT CFilterGraph::Pause()
+HRESULT CGraphManager::Pause()
 {
     std::lock_guard hold(m_lock);
     return PauseHeld();
 }
 
-HRESULT CFilterGraph::PauseHeld()
+HRESULT CGraphManager::PauseHeld()
 {
     const HRESULT hr = ForEachFilter([](IBaseFilter* f) { return f->Pause(); });
     if (Succeeded(hr)) m_state = State_Paused;
     return hr;
 }
 
-HRESULT CFilterGraph::Stop()
+HRESULT CGraphManager::Stop()
 {
     std::lock_guard hold(m_lock);
     const HRESULT hr = ForEachFilter([](IBaseFilter* f) { return f->Stop(); });
@@ -247,7 +247,7 @@ HRESULT CFilterGraph::Stop()
     return hr;
 }
 
-HRESULT CFilterGraph::GetState(int32_t, FILTER_STATE* state)
+HRESULT CGraphManager::GetState(int32_t, FILTER_STATE* state)
 {
     if (!state) return E_POINTER;
     std::lock_guard hold(m_lock);
@@ -259,11 +259,11 @@ HRESULT CFilterGraph::GetState(int32_t, FILTER_STATE* state)
 
 IGraphBuilder* CreateFilterGraph()
 {
-    return new CFilterGraph;
+    return new CGraphManager;
 }
 
 std::vector<int32_t> TakeFilterGraphEvents(IUnknown* graph)
 {
-    auto* g = dynamic_cast<CFilterGraph*>(graph);
+    auto* g = dynamic_cast<CGraphManager*>(graph);
     return g ? g->TakeEvents() : std::vector<int32_t>{};
 }
