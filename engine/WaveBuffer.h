@@ -9,6 +9,7 @@
 #include "FastEdit.h"
 #include "FileSourceSlot.h"
 #include "LiveInputQueue.h"
+#include "PumpPace.h"
 #include "RunGlobals.h"
 #include "SampleBlock.h"
 #include "WaveFormat.h"
@@ -171,6 +172,7 @@ private:
     int OpenSource(const QString& path, bool readOnly);
     int OpenCutList(bool readOnly);
     // Block reading and sample output.
+    void PumpBetweenBlocks();
     int WaitForLiveBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
     int LoadRangeBlock(int32_t*& historyCursor, int32_t*& sourceCursor);
     bool FileOutputOpen() const;
@@ -194,6 +196,7 @@ private:
     bool m_readOnly = false;
     IBlockOutput* m_blockOutput = nullptr;
     uint32_t m_rangeStart = 0, m_rangeEnd = 0, m_blockPosition = 0;  // the block reader's
-    CWaveWriter m_writer;  // attached to the file's WAV while it is open
+    CPumpPace m_blockPump;  // how often the block reader lets the window system run
+    CWaveWriter m_writer;   // attached to the file's WAV while it is open
     CFastEdit m_edits{*this};
 };

@@ -57,9 +57,21 @@ int CWaveBuffer::ReadNextBlockWith(int overlap, int lookahead, int32_t*& history
     return ReadNextBlock(historyCursor, sourceCursor);
 }
 
+// Keeps the window alive and lets the stop button reach g_bAbort. A run into a file pumps a
+// few times a second, not after every block (each pass is a system call, thousands a minute);
+// a preview or live run pumps after each block, whose pace the output already sets, so the
+// window follows the sound.
+void CWaveBuffer::PumpBetweenBlocks()
+{
+    if (OutputPlaying(m_blockOutput) || OutputLive(m_blockOutput))
+        PumpMessages();
+    else
+        m_blockPump.Pump();
+}
+
 int CWaveBuffer::ReadNextBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
 {
-    PumpMessages();  // keeps the window alive and lets the stop button reach g_bAbort
+    PumpBetweenBlocks();
     if (!IsAllocated() || GetBytesPerSample() == 0) return 1;
     if (m_blockPosition >= m_rangeEnd) {
         if (!g_bLoopPreview || !OutputPlaying(m_blockOutput) || Seek(m_rangeStart, 0) < 0) return 1;
