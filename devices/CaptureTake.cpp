@@ -19,9 +19,18 @@ void CaptureTake::Pass(CSoundTransport& transport, CWaveBuffer& capture, const u
 {
     if (live) capture.PushLiveInput(bytes, count);
     if (m_written.load() > m_partBytes.load()) {
-        transport.StartNextRecordPart();
-        m_written.store(0);
+        transport.StartNextRecordPart();  // the part's close writes its sizes
+        Restart();
     }
+}
+
+bool CaptureTake::KeepHeader(CWaveBuffer& capture, bool wrote)
+{
+    if (m_sinceHeader == 0) return true;
+    const uint64_t due = uint64_t(kHeaderSeconds) * capture.GetWaveFormat().nAvgBytesPerSec;
+    if (wrote && m_sinceHeader < due) return true;
+    m_sinceHeader = 0;
+    return capture.WriteSizesSoFar() == 0;
 }
 
 void CaptureTake::ReportWriteFailure(CSoundTransport& transport)

@@ -145,10 +145,12 @@ int CaptureThread::DrainSegmentLocked(const uint8_t* bytes, int count)
     if (!m_pCapture) return kSoundFail;
     m_transport.ScanInputPeaks(bytes, count, m_pCapture);
     const bool live = m_transport.IsLiveMode();
-    if (CaptureTake::Wanted(m_transport, live)) {
+    const bool wanted = CaptureTake::Wanted(m_transport, live);
+    if (wanted) {
         if (m_pCapture->WriteRaw(bytes, count) <= 0) return kSoundFail;
         m_take.Add(uint32_t(count));
     }
+    if (!m_take.KeepHeader(*m_pCapture, wanted)) return kSoundFail;
     m_take.Pass(m_transport, *m_pCapture, bytes, count, live);
     return 0;
 }

@@ -164,11 +164,13 @@ bool EventLoopCapture::Handle(WaveHeader& header)
     if (count <= 0 || !m_pCapture) return true;
     const uint8_t* bytes = header.data.data();
     const bool live = m_transport.IsLiveMode();
-    if (CaptureTake::Wanted(m_transport, live)) {
+    const bool wanted = CaptureTake::Wanted(m_transport, live);
+    if (wanted) {
         const int written = m_pCapture->WriteRaw(bytes, count);
         if (written > 0) m_take.Add(uint32_t(written));
         if (written < count) return false;
     }
+    if (!m_take.KeepHeader(*m_pCapture, wanted)) return false;
     m_transport.ScanInputPeaks(bytes, count, m_pCapture);
     m_take.Pass(m_transport, *m_pCapture, bytes, count, live);
     return true;

@@ -140,6 +140,7 @@ public:
         return m_writer.FinishWrite(bufferFlags, dataFlags);
     }
     int CloseChunks(unsigned flags) { return m_writer.CloseChunks(flags); }
+    int WriteSizesSoFar() { return m_writer.WriteSizesSoFar(); }
     int WriteRaw(const void* bytes, int count) { return m_writer.WriteRaw(bytes, count); }
     int WriteSilence(double seconds) { return m_writer.WriteSilence(m_format, seconds); }
     int WriteBlock(int byteCount);                  // block samples converted and written

@@ -84,6 +84,12 @@ bool WalkToData(int fd, uint32_t* riffSize, Visit visit)
 
 }  // namespace
 
+int64_t WaveDataChunkEnd(int64_t payload, uint32_t storedSize, int64_t fileSize)
+{
+    if (storedSize == 0) return std::max(payload, fileSize);
+    return std::min<int64_t>(payload + int64_t(storedSize) + (storedSize & 1), fileSize);
+}
+
 FrameMove FramesAfterCut(uint32_t start, uint32_t end)
 {
     return [start, end](uint32_t frame) {
@@ -123,7 +129,7 @@ bool FindWaveDataEnd(int fd, WaveDataEnd& out)
 {
     return WalkToData(fd, &out.riffSize, [&out](const ChunkHeader& chunk, int64_t fileSize) {
         if (!chunk.Is("data")) return true;
-        out.end = std::min<int64_t>(chunk.Next(), fileSize);
+        out.end = WaveDataChunkEnd(chunk.payload, chunk.size, fileSize);
         out.dataBytes = chunk.size;
         return true;
     });

@@ -62,6 +62,7 @@ int CheckWaveChunks(riff::RiffFile& file, WAVEFORMATEX& format, riff::RiffChunk&
     dataChunk = riff::RiffChunk{};
     dataChunk.id = kDataId;
     if (!file.Descend(dataChunk, &riffChunk, riff::Find::Chunk)) return kWaveErrFormat;
+    wavefile::SettleDataSize(file, dataChunk, read.nBlockAlign);
     format = read;
     format.cbSize = kWaveFormatExtraSize;
     format.nAvgBytesPerSec =
@@ -91,6 +92,37 @@ bool ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt, WAVEFORMA
     if (format.wFormatTag == kWaveFormatExtensible && chunk.subFormatTag != kWaveFormatPcm)
         format.wFormatTag = chunk.subFormatTag;
     return true;
+}
+
+void SettleDataSize(riff::RiffFile& file, riff::RiffChunk& data, int blockAlign)
+{
+    const bool unwritten = data.size == 0;
+    if (!unwritten && !(data.flags & riff::kTruncated)) return;
+    int64_t bytes = data.size;
+    if (unwritten) {
+        const int64_t fileSize = file.FileSize();
+        bytes = std::clamp<int64_t>(fileSize - data.dataOffset, 0, UINT32_MAX);
+    }
+    const int64_t frame = std::max(blockAlign, 1);
+    data.size = uint32_t(bytes / frame * frame);
+    if (data.size != 0) data.flags |= riff::kTruncated;
+}
+
+bool WriteSettledSizes(const QString& path)
+{
+    std::vector<uint8_t> format;
+    riff::RiffChunk riffChunk, dataChunk;
+    std::unique_ptr<riff::RiffFile> file;
+    if (OpenAnyWave(path, format, kMaxFormatChunkBytes, riff::OpenMode::Read, riffChunk, dataChunk,
+                    file) != kWaveOk ||
+        !(dataChunk.flags & riff::kTruncated))
+        return true;  // no wave, or one whose sizes hold: nothing to write
+    CloseMmio(file);
+    file = std::make_unique<riff::RiffFile>();
+    const int64_t dataEnd = dataChunk.dataOffset + dataChunk.size;
+    return file->Open(path, riff::OpenMode::ReadWrite) &&
+           file->Seek(dataEnd, riff::Origin::Begin) == dataEnd &&
+           file->WriteSizesSoFar(riffChunk, dataChunk) && ::fdatasync(file->Descriptor()) == 0;
 }
 
 int OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMode mode,
@@ -261,6 +293,7 @@ int OpenAnyWave(const QString& path, std::vector<uint8_t>& format, size_t capaci
     dataChunk = riff::RiffChunk{};
     dataChunk.id = kDataId;
     if (!file->Descend(dataChunk, &riffChunk, riff::Find::Chunk)) return fail();
+    SettleDataSize(*file, dataChunk, fields.format.nBlockAlign);
     return kWaveOk;
 }
 

@@ -63,6 +63,19 @@ QString FormatTagName(int tag, int subFormat = 0);
 // without one tag 0. False when the chunk is shorter than 16 bytes or cannot be read.
 bool ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt, WAVEFORMATEX& format);
 
+// The "data" chunk (just found by Descend) of a wave whose writer never came back to its size
+// (0: a take cut short by a crash) or could not (a stream written to a pipe: a size past the
+// end of the file, which Descend cut to the bytes there) holds every whole frame of blockAlign
+// bytes (a compressed format's block) that the file has from the chunk's start, as far as a
+// RIFF size counts; such a chunk is marked riff::kTruncated. A size the file holds is kept.
+void SettleDataSize(riff::RiffFile& file, riff::RiffChunk& data, int blockAlign);
+
+// Writes into the wave at path the sizes that SettleDataSize gave its data chunk (the RIFF
+// size up to the data's end), synced, so that every tool reads the audio this program reads;
+// a file that is no wave, or whose data size holds, is left as it is. False only when sizes
+// to write could not be written.
+bool WriteSettledSizes(const QString& path);
+
 // Closes the file when open and resets the handle.
 void CloseMmio(std::unique_ptr<riff::RiffFile>& file);
 

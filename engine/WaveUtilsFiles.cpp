@@ -6,6 +6,7 @@
 
 #include "OpenWaveRegistry.h"
 #include "ShellServices.h"
+#include "WaveFileHeader.h"
 #include "WorkFiles.h"
 
 #include "platform/messages/MessageBox.h"
@@ -71,14 +72,23 @@ int OpenCopySource(const QString& source, Links links)
     return links == Links::Follow ? riff::OpenRegularFile(source) : OpenOwnFile(source, O_RDONLY);
 }
 
+// The system error number of a failed call that may have left none.
+int LastError()
+{
+    return errno != 0 ? errno : EIO;
+}
+
 // Copies the bytes, permissions and times of the open regular file `in` into a new work file
-// beside the destination and renames it over the destination. 0 or the system error number.
+// beside the destination and renames it over the destination; a wave cut short gets the sizes
+// that every tool reads on the way (wavefile::WriteSettledSizes). 0 or the system error number.
 int CopyDescriptorReplacing(int in, const QString& destination)
 {
     struct stat st {};
     if (::fstat(in, &st) != 0) return errno;
     WorkFile work;
     if (!work.Create(destination) || !work.CopyFrom(in)) return work.Error();
+    errno = 0;
+    if (!wavefile::WriteSettledSizes(work.Path())) return LastError();
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::fchmod(work.Descriptor(), st.st_mode & 07777) != 0 ||
         ::futimens(work.Descriptor(), times) != 0)
@@ -318,7 +328,11 @@ int CWaveUtils::MoveWaveFile(const QString& source, QString& destination, bool a
         return 0;
     }
     if (RefuseOpenDestination(destination)) return 0;
-    if (const int error = MoveReplacing(source, destination).error) {
+    // A wave cut short (a take saved after a crash) arrives with the sizes every tool reads.
+    errno = 0;
+    const int error = wavefile::WriteSettledSizes(source) ? MoveReplacing(source, destination).error
+                                                          : LastError();
+    if (error) {
         ShowMessage(SystemErrorText(error), Msg::Ok | Msg::IconInformation,
                     LoadStringId(kStringFileMoveErrorCaption));
         return 0;

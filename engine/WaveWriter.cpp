@@ -110,6 +110,7 @@ int CWaveWriter::Reuse(const QString& path, WAVEFORMATEX& format, int mode)
     DataChunk() = riff::RiffChunk{};
     DataChunk().id = kWriteDataId;
     if (!File().Descend(DataChunk(), &RiffChunk(), riff::Find::Chunk)) return kWaveErrFormat;
+    wavefile::SettleDataSize(File(), DataChunk(), own.nBlockAlign);  // a take cut short goes on
     m_bytesWritten = 0;
     if (mode == kWriteAppend) {
         if (File().Seek(DataChunk().dataOffset + DataChunk().size, riff::Origin::Begin) < 0)
@@ -188,6 +189,12 @@ int CWaveWriter::CloseChunks(unsigned flags)
     if (!File().Ascend(DataChunk())) return kWaveErrCannotWrite;
     RiffChunk().flags |= flags;
     if (!File().Ascend(RiffChunk())) return kWaveErrCannotWrite;
+    return kWaveOk;
+}
+
+int CWaveWriter::WriteSizesSoFar()
+{
+    if (!m_file || !File().WriteSizesSoFar(RiffChunk(), DataChunk())) return kWaveErrCannotWrite;
     return kWaveOk;
 }
 

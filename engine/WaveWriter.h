@@ -53,7 +53,11 @@ public:
     // riff::kDirty in bufferFlags writes the last partial buffer; in dataFlags (for a reused
     // file) rewrites the data and RIFF sizes. 0 or 108.
     int FinishWrite(unsigned bufferFlags, unsigned dataFlags);
-    int CloseChunks(unsigned flags);             // after unbuffered writes; 0 or 108
+    int CloseChunks(unsigned flags);  // after unbuffered writes; 0 or 108
+    // The RIFF and data sizes in the file brought up to the bytes written so far, the chunks
+    // left open for more (a take being recorded: cut short after this, it is a whole file for
+    // any tool). Bytes in the I/O buffer are not counted. 0 or 108.
+    int WriteSizesSoFar();
     int WriteRaw(const void* bytes, int count);  // bytes written
     // seconds of silent frames of the format through the I/O buffer, sizes rewritten: 1 or 0.
     int WriteSilence(const WAVEFORMATEX& format, double seconds);

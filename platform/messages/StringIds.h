@@ -26,7 +26,7 @@ constexpr int kStringBurnerInterfaceChanged = 28;
 constexpr int kStringProductTitle = 114;
 // "Copyright (C) Orvane Studios. All rights reserved."
 constexpr int kStringCopyright = 115;
-// "ERROR: The wave file contains a format is not supported by Wavor."
+// "ERROR: The wave file contains a format that is not supported by Wavor."
 constexpr int kStringWaveFormatUnsupported = 116;
 // "ERROR: Could not open the specified file. An error occurred while accessing the file."
 constexpr int kStringCannotOpenFile = 117;

@@ -226,8 +226,12 @@ bool RiffFile::ReadHeader(RiffChunk& chunk, int64_t limit)
     chunk.size = qFromLittleEndian<quint32>(header + 4);
     chunk.dataOffset = m_pos;
     const int64_t available = limit - chunk.dataOffset;
-    if (int64_t(chunk.size) > available) {
-        chunk.size = uint32_t(available);
+    // A RIFF size too small for its own form type is the 0 a writer leaves until it comes back
+    // to write the size, and it never came (a take cut short by a crash): the form runs to the
+    // end of the file, as far as a RIFF size counts.
+    const bool unwritten = chunk.id == kRiffId && chunk.size < 4;
+    if (unwritten || int64_t(chunk.size) > available) {
+        chunk.size = uint32_t(std::min<int64_t>(available, UINT32_MAX));
         chunk.flags |= kTruncated;
     }
     if (HasFormType(chunk.id)) {
@@ -278,6 +282,21 @@ bool RiffFile::Ascend(RiffChunk& chunk)
     }
     m_pos = chunk.dataOffset + chunk.size + (chunk.size & 1);
     return true;
+}
+
+bool RiffFile::WriteSizesSoFar(const RiffChunk& outer, const RiffChunk& inner)
+{
+    const int64_t start = outer.dataOffset - 4;  // the outer size field
+    const int64_t span = inner.dataOffset - start;
+    if (m_fd < 0 || start < 0 || span < 8 || span > kBufferBytes || m_pos < inner.dataOffset ||
+        m_pos - outer.dataOffset > int64_t(UINT32_MAX) || !Flush())
+        return false;
+    std::vector<char> header(size_t(span), '\0');
+    if (ReadAt(header.data(), span, start) != span) return false;
+    qToLittleEndian<quint32>(quint32(m_pos - outer.dataOffset), header.data());
+    qToLittleEndian<quint32>(quint32(m_pos - inner.dataOffset), header.data() + span - 4);
+    DropCache();
+    return WriteAt(header.data(), span, start) == span;
 }
 
 bool RiffFile::CreateChunk(RiffChunk& chunk, Find kind)

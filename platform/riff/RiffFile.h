@@ -24,7 +24,9 @@
 //             EndDirectWrite writes the rest when asked and gives the buffer back.
 //
 // Sizes read from a file are never trusted: a chunk that claims to run past the end of its
-// parent or of the file is reported with the size that is actually there (and kTruncated).
+// parent or of the file is reported with the size that is actually there (and kTruncated), and
+// so is a "RIFF" chunk whose size is too small for its form type (the 0 a writer leaves until
+// it comes back to its sizes: a file cut short), up to what a RIFF size counts.
 // Results: bool success, or a byte count with -1 for an error. One object per thread.
 #pragma once
 #include <QString>
@@ -50,7 +52,7 @@ struct RiffChunk {
     unsigned flags = 0;      // kDirty, kTruncated
 };
 constexpr unsigned kDirty = 0x1;      // Ascend patches the size field
-constexpr unsigned kTruncated = 0x2;  // the stored size ran past the parent or the file
+constexpr unsigned kTruncated = 0x2;  // the size ran past the parent or the file (or a RIFF: 0)
 
 enum class OpenMode { Read, ReadWrite, Create };
 enum class Find { Any, Chunk, Riff, List };  // what Descend looks for
@@ -84,6 +86,13 @@ public:
     bool Ascend(RiffChunk& chunk);
     // Writes id, size and (Riff/List) the form type at the current position; sets kDirty.
     bool CreateChunk(RiffChunk& chunk, Find kind = Find::Chunk);
+    // Writes the size fields of two chunks being written, the outer holding the inner, as the
+    // bytes written to them so far (up to the position, no pad byte): pending bytes reach the
+    // file first, and the bytes from the outer size field to the inner chunk's data (at most
+    // 64 KB, read back from the file) go in one write, so that a process killed at any moment
+    // leaves the old sizes or the new ones. The position and both records (kDirty included)
+    // stay: Ascend still writes the last sizes. False on an error.
+    bool WriteSizesSoFar(const RiffChunk& outer, const RiffChunk& inner);
 
     int64_t Read(void* dst, int64_t count);         // bytes read, 0 at the end, -1 on error
     int64_t Write(const void* src, int64_t count);  // bytes written, -1 on error

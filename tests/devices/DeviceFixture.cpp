@@ -44,8 +44,13 @@ void StandInTransport::ScanInputPeaks(const uint8_t*, int byteCount, const CWave
 
 bool StandInTransport::CheckRecordTrigger()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return triggerBudget < 0 || m_triggerCalls++ < triggerBudget;
+    int call = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        call = m_triggerCalls++;
+    }
+    if (onTriggerCheck) onTriggerCheck(call);
+    return triggerBudget < 0 || call < triggerBudget;
 }
 
 bool StandInTransport::StartNextRecordPart()

@@ -30,6 +30,9 @@ public:
     std::function<void(int feedIndex)> onFeed;
     // Capture: how many CheckRecordTrigger calls answer true (then false); -1 = always true.
     int triggerBudget = -1;
+    // Capture hook, run by the draining thread as each block is judged, with the block's index
+    // (outside the recorder's lock); set before the capture starts.
+    std::function<void(int blockIndex)> onTriggerCheck;
     bool liveMode = false;
 
     void FeedMeters(const uint8_t* raw, int byteCount, const CWaveBuffer* buffer) override;

@@ -3,7 +3,8 @@
 // itself (also when the file gets shorter under it); a seek and a pause keep the stream whole;
 // submitted blocks arrive bit for bit and the stream ends once its last block is heard; a pause
 // during the pre-roll holds the start; a take holds exactly what the trigger lets through and
-// continues in a part file past the part size; a take that cannot be written says so once.
+// continues in a part file past the part size, its header following it as it grows; a take that
+// cannot be written says so once.
 #include "DeviceFixture.h"
 
 #include "engine/WaveBuffer.h"
@@ -15,6 +16,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QtEndian>
+
+#include <mutex>
+#include <ostream>
 
 namespace {
 
@@ -296,6 +301,59 @@ TEST_P(SoundIOContract, TriggerDecidesWhatReachesTheTake)
     EXPECT_EQ(m_transport.Parts(), 0);
     // Once the input is closed the message-driven device counts nothing.
     EXPECT_EQ(m_device->GetRecordedBytes(), MessageDriven() ? 0u : uint32_t(input.size()));
+}
+
+// The RIFF and data sizes on the disk, as a tool that opens the take now reads them.
+struct StoredSizes {
+    uint32_t riff = 0, data = 0;
+    bool operator==(const StoredSizes&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const StoredSizes& s)
+{
+    return out << "RIFF " << s.riff << ", data " << s.data;
+}
+StoredSizes ReadStoredSizes(const QString& path)
+{
+    const QByteArray head = ReadFileBytes(path).left(44);
+    if (head.size() < 44) return {};
+    return {qFromLittleEndian<quint32>(head.constData() + 4),
+            qFromLittleEndian<quint32>(head.constData() + 40)};
+}
+
+// While a take grows its header follows every two seconds, and at the first block left out (a
+// pause): a take cut short by a crash is a whole file for any tool. 3 s go in, then none.
+TEST_P(SoundIOContract, TheTakesHeaderFollowsItWhileItIsRecorded)
+{
+    const WAVEFORMATEX format;
+    ASSERT_NO_FATAL_FAILURE(PrepareTake({}, format));
+    ASSERT_NO_FATAL_FAILURE(OpenCapture());
+    const uint32_t unit = uint32_t(CaptureUnit(format));
+    const uint32_t second = format.nAvgBytesPerSec;
+    const int blocks = int((3 * second + unit - 1) / unit);
+    const uint32_t first = (2 * second + unit - 1) / unit * unit;  // the first update's size
+    const QByteArray input = PatternBytes(blocks * int(unit), 25);
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(InPath(), input));
+    m_transport.triggerBudget = blocks;
+    std::mutex lock;
+    StoredSizes atPause;  // as the first block left out is judged; guarded by lock
+    const QString take = TakePath();
+    m_transport.onTriggerCheck = [&](int block) {
+        if (block != blocks) return;
+        std::lock_guard<std::mutex> guard(lock);
+        atPause = ReadStoredSizes(take);
+    };
+    ASSERT_EQ(m_device->StartInput(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_transport.ScannedBytes() >= (blocks + 2) * unit; }));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(atPause, (StoredSizes{36 + first, first}));  // written at 2 s
+    }
+    const uint32_t all = uint32_t(input.size());
+    EXPECT_EQ(ReadStoredSizes(take), (StoredSizes{36 + all, all}));  // and at the pause
+    EXPECT_EQ(DataBytes(take), input);  // what a tool reads while the take is still open
+    EXPECT_EQ(m_device->StopInput(), 0);
+    EXPECT_EQ(ReadStoredSizes(take), (StoredSizes{36 + all, all}));
+    m_transport.onTriggerCheck = nullptr;
 }
 
 TEST_P(SoundIOContract, TakeHoldsTheInputInEveryResolution)

@@ -4,6 +4,7 @@
 #include "CutListFixture.h"
 
 #include "document/CutListPaths.h"
+#include "document/CutListWaveLayout.h"
 #include "document/KeptSessions.h"
 #include "document/SessionFiles.h"
 #include "engine/ShellStatus.h"
@@ -489,3 +490,20 @@ TEST_F(CutListRender, TheNextStartGivesASetAsideRecordingItsNameBack)
 }
 
 }  // namespace
+
+// A recording whose sizes were never written (a take cut short by a crash) has no chunks after
+// its data: its audio runs to the end of the file, and a render keeps none of it as a tail.
+TEST(CutListWaveLayoutCutShort, KeepsNoAudioAsChunksAfterTheData)
+{
+    const QString path = TestFolder() + "/take-cut.wav";
+    ASSERT_TRUE(WavBuilder()
+                    .Format(1, 2, 44100, 16)
+                    .Data(QByteArray(4000, 'a'))
+                    .LastChunkSize(0)
+                    .RiffSize(0)
+                    .WriteTo(path));
+    CutListWaveLayout layout;
+    layout.Read(path, WAVEFORMATEX{});
+    EXPECT_EQ(layout.Tail([](uint32_t frame) { return frame; }), QByteArray());
+    EXPECT_EQ(layout.FileBytes(2000), 44 + 2000);
+}

@@ -23,7 +23,7 @@ TEST(WaveUtilsErrors, EachCodeShowsItsTextWithTheFileName)
         {101, f, "An internal Error has occurred: Contact Orvane Studios support. "},
         {102, f, "ERROR: A memory error occurred while accessing the wave file."},
         {103, f, "ERROR: Cannot open the file. The file may be in use by another program, or is corrupted."},
-        {104, f, "ERROR: The wave file contains a format is not supported by Wavor."},
+        {104, f, "ERROR: The wave file contains a format that is not supported by Wavor."},
         {105, f, "ERROR: The file type is not supported."},
         {106, f, "ERROR: The wave file was recorded at a resolution that is not supported by Wavor. Wavor  supports files that have16 bit resolution."},
         {108, f, "ERROR: Cannot write to the specified wave file. The file may be in use or there may not be enough free disk space available. "},

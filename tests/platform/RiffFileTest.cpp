@@ -88,3 +88,41 @@ TEST(RiffFile, TheReadCacheFollowsAFileThatGrowsWhileOpen)
     EXPECT_EQ(file.Read(end, 8), 0);
     EXPECT_EQ(got, all);
 }
+
+// A RIFF size a writer never came back to (0) runs to the end of the file; the sizes written so
+// far go in while the chunks stay open, the position and the pending bytes kept.
+TEST(RiffFile, AnUnwrittenRiffSizeRunsToTheEndAndSizesGoInWhileWriting)
+{
+    const QString path = TestFolder() + "/open.wav";
+    {
+        riff::RiffFile file;
+        ASSERT_TRUE(file.Open(path, riff::OpenMode::Create));
+        riff::RiffChunk form, data;
+        form.formType = riff::FourCC("WAVE");
+        data.id = riff::FourCC("data");
+        ASSERT_TRUE(file.CreateChunk(form, riff::Find::Riff));
+        ASSERT_TRUE(file.CreateChunk(data));
+        ASSERT_EQ(file.Write("abcdefg", 7), 7);  // pending in the write-back buffer
+        EXPECT_EQ(ReadFileBytes(path), QByteArray());
+        ASSERT_TRUE(file.WriteSizesSoFar(form, data));
+        EXPECT_EQ(file.Tell(), 27);
+        EXPECT_EQ(ReadFileBytes(path), QByteArray("RIFF\x13\0\0\0WAVEdata\x07\0\0\0abcdefg", 27));
+        EXPECT_TRUE(form.flags & riff::kDirty);  // the close still writes the last sizes
+        ASSERT_EQ(file.Write("h", 1), 1);
+        ASSERT_TRUE(file.Ascend(data));
+        ASSERT_TRUE(file.Ascend(form));
+    }
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("RIFF\x14\0\0\0WAVEdata\x08\0\0\0abcdefgh", 28));
+
+    WriteFileBytes(path, QByteArray("RIFF\0\0\0\0WAVEdata\x08\0\0\0abcdefgh", 28));
+    riff::RiffFile file;
+    ASSERT_TRUE(file.Open(path, riff::OpenMode::Read));
+    riff::RiffChunk form;
+    ASSERT_TRUE(file.Descend(form, nullptr, riff::Find::Riff));
+    EXPECT_EQ(form.size, 20u);
+    EXPECT_TRUE(form.flags & riff::kTruncated);
+    riff::RiffChunk data;
+    data.id = riff::FourCC("data");
+    ASSERT_TRUE(file.Descend(data, &form, riff::Find::Chunk));
+    EXPECT_EQ(data.size, 8u);
+}
