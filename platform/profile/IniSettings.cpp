@@ -4,6 +4,7 @@
 #include "IniSyntax.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,40 @@ QByteArray SectionHeader(const QString& section)
     return '[' + name + "]\n";
 }
 
+bool IsLineBreak(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// The line of `text` that `part` starts, up to its line break; `pos` moves there.
+QByteArrayView WholeLine(QByteArrayView text, QByteArrayView part, qsizetype& pos)
+{
+    const qsizetype start = part.data() - text.data();
+    qsizetype end = start;
+    while (end < text.size() && !IsLineBreak(text.at(end))) ++end;
+    pos = end;
+    return text.sliced(start, end - start);
+}
+
+// True, with `note` the line and `pos` past it, when the next line that is not blank is no
+// section and no value: it starts with ';' (a comment) or holds no '=' at all. Such a line is
+// taken whole, so that what follows it never changes how it reads (a quote or a backslash at
+// its end would otherwise carry it into the next line).
+bool NextNote(QByteArrayView text, qsizetype& pos, QByteArrayView& note)
+{
+    qsizetype start = pos;
+    while (start < text.size() &&
+           (text.at(start) == ' ' || text.at(start) == '\t' || IsLineBreak(text.at(start))))
+        ++start;
+    if (start >= text.size() || text.at(start) == '[') return false;
+    qsizetype next = start;
+    const QByteArrayView line = WholeLine(text, text.sliced(start), next);
+    if (!line.startsWith(';') && line.contains('=')) return false;
+    note = line;
+    pos = next;
+    return true;
+}
+
 }  // namespace
 
 QString NormalizedSettingName(const QString& name)
@@ -59,39 +94,72 @@ IniSettings IniSettings::Parse(QByteArrayView text)
     if (text.startsWith("\xef\xbb\xbf")) text = text.sliced(3);
     IniSettings settings;
     QString section;
+    QString anchor;  // the full name of the last value read, or the section's prefix
     qsizetype pos = 0;
-    QByteArrayView line;
-    qsizetype equals = -1;
-    while (ini::ReadLine(text, pos, line, equals)) {
+    for (;;) {
+        QByteArrayView line;
+        if (NextNote(text, pos, line)) {
+            settings.m_notes.emplace(anchor, line.toByteArray());
+            continue;
+        }
+        qsizetype equals = -1;
+        if (!ini::ReadLine(text, pos, line, equals)) break;
         if (line.startsWith('[')) {
             section = SectionPrefix(line);
-        } else if (equals >= 0) {
-            QString name = section;
-            ini::AppendUnescapedKey(line.first(equals).trimmed(), name);
-            settings.m_values[name] = ini::UnescapedValue(line.sliced(equals + 1));
+            anchor = section;
+            continue;
         }
+        QString key;
+        if (equals >= 0) ini::AppendUnescapedKey(line.first(equals).trimmed(), key);
+        if (NormalizedSettingName(key).isEmpty()) {  // no '=' outside quotes, or no name
+            settings.m_notes.emplace(anchor, WholeLine(text, line, pos).toByteArray());
+            continue;
+        }
+        const QString name = NormalizedSettingName(section + key);
+        settings.m_values[name] = ini::UnescapedValue(line.sliced(equals + 1));
+        anchor = name;
     }
     return settings;
 }
 
 QByteArray IniSettings::Text() const
 {
-    // Section, then the name inside it: both sorted, as QSettings writes them.
-    std::map<QString, std::map<QString, const QVariant*>> sections;
-    for (const auto& [name, value] : m_values) {
+    // Section, then the name inside it: both sorted, as QSettings writes them. A section's
+    // entry of the empty name holds only the notes right after its header.
+    struct Entry {
+        const QVariant* value = nullptr;
+        std::vector<const QByteArray*> notes;
+    };
+    std::map<QString, std::map<QString, Entry>> sections;
+    const auto entryOf = [&sections](const QString& name) -> Entry& {
         const qsizetype slash = name.indexOf(u'/');
         const QString section = slash < 0 ? QString() : name.left(slash);
-        sections[section][slash < 0 ? name : name.mid(slash + 1)] = &value;
-    }
+        return sections[section][slash < 0 ? name : name.mid(slash + 1)];
+    };
+    for (const auto& [name, value] : m_values) entryOf(name).value = &value;
+    for (const auto& [anchor, note] : m_notes) entryOf(anchor).notes.push_back(&note);
     QByteArray text;
-    for (const auto& [section, values] : sections) {
-        if (!text.isEmpty()) text += '\n';
+    const auto appendNotes = [&text](const Entry& entry) {
+        for (const QByteArray* note : entry.notes) text += *note + '\n';
+    };
+    bool sectionWritten = false;
+    for (const auto& [section, entries] : sections) {
+        auto entry = entries.begin();
+        // The notes at the top of the file stay above the first header.
+        if (section.isEmpty() && entry->first.isEmpty()) appendNotes((entry++)->second);
+        if (entry == entries.end()) continue;
+        if (sectionWritten) text += '\n';
+        sectionWritten = true;
         text += SectionHeader(section);
-        for (const auto& [name, value] : values) {
-            ini::AppendEscapedKey(name, text);
-            text += '=';
-            ini::AppendEscapedValue(*value, text);
-            text += '\n';
+        for (; entry != entries.end(); ++entry) {
+            const auto& [name, e] = *entry;
+            if (e.value) {
+                ini::AppendEscapedKey(name, text);
+                text += '=';
+                ini::AppendEscapedValue(*e.value, text);
+                text += '\n';
+            }
+            appendNotes(e);
         }
     }
     return text;
