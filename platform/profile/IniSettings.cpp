@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr char kByteOrderMark[] = "\xef\xbb\xbf";  // UTF-8's, which a file may start with
+
 // The full-name prefix of a group's contents: "" for the top, "group/" otherwise.
 QString GroupPrefix(const QString& group)
 {
@@ -56,10 +58,26 @@ QByteArrayView WholeLine(QByteArrayView text, QByteArrayView part, qsizetype& po
     return text.sliced(start, end - start);
 }
 
+// True when the line has an '=' before any ';' that is outside quotes (a value's line).
+bool HasValueEquals(QByteArrayView line)
+{
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line.at(i);
+        if (c == '\\')
+            ++i;
+        else if (c == '"')
+            inQuotes = !inQuotes;
+        else if (!inQuotes && (c == '=' || c == ';'))
+            return c == '=';
+    }
+    return false;
+}
+
 // True, with `note` the line and `pos` past it, when the next line that is not blank is no
-// section and no value: it starts with ';' (a comment) or holds no '=' at all. Such a line is
-// taken whole, so that what follows it never changes how it reads (a quote or a backslash at
-// its end would otherwise carry it into the next line).
+// section and no value: no '=' stands in it outside quotes and before a comment. Such a line is
+// taken whole, on its own, so that what follows it never changes how it reads (a quote or a
+// backslash in it would otherwise carry it into the lines after it).
 bool NextNote(QByteArrayView text, qsizetype& pos, QByteArrayView& note)
 {
     qsizetype start = pos;
@@ -69,7 +87,7 @@ bool NextNote(QByteArrayView text, qsizetype& pos, QByteArrayView& note)
     if (start >= text.size() || text.at(start) == '[') return false;
     qsizetype next = start;
     const QByteArrayView line = WholeLine(text, text.sliced(start), next);
-    if (!line.startsWith(';') && line.contains('=')) return false;
+    if (HasValueEquals(line)) return false;
     note = line;
     pos = next;
     return true;
@@ -91,7 +109,7 @@ QString NormalizedSettingName(const QString& name)
 
 IniSettings IniSettings::Parse(QByteArrayView text)
 {
-    if (text.startsWith("\xef\xbb\xbf")) text = text.sliced(3);
+    if (text.startsWith(kByteOrderMark)) text = text.sliced(3);
     IniSettings settings;
     QString section;
     QString anchor;  // the full name of the last value read, or the section's prefix
@@ -106,7 +124,7 @@ IniSettings IniSettings::Parse(QByteArrayView text)
         if (!ini::ReadLine(text, pos, line, equals)) break;
         if (line.startsWith('[')) {
             section = SectionPrefix(line);
-            anchor = section;
+            anchor = GroupPrefix(section);
             continue;
         }
         QString key;
@@ -125,7 +143,7 @@ IniSettings IniSettings::Parse(QByteArrayView text)
 QByteArray IniSettings::Text() const
 {
     // Section, then the name inside it: both sorted, as QSettings writes them. A section's
-    // entry of the empty name holds only the notes right after its header.
+    // entry of the empty name holds only the lines kept right after its header.
     struct Entry {
         const QVariant* value = nullptr;
         std::vector<const QByteArray*> notes;
@@ -144,24 +162,26 @@ QByteArray IniSettings::Text() const
     };
     bool sectionWritten = false;
     for (const auto& [section, entries] : sections) {
-        auto entry = entries.begin();
-        // The notes at the top of the file stay above the first header.
-        if (section.isEmpty() && entry->first.isEmpty()) appendNotes((entry++)->second);
-        if (entry == entries.end()) continue;
-        if (sectionWritten) text += '\n';
-        sectionWritten = true;
-        text += SectionHeader(section);
-        for (; entry != entries.end(); ++entry) {
-            const auto& [name, e] = *entry;
-            if (e.value) {
+        bool headerWritten = false;
+        for (const auto& [name, entry] : entries) {
+            // A header before the section's first line; the lines above the first value
+            // without a section stay above every header, where they read back as they were.
+            if (!headerWritten && (entry.value || !section.isEmpty())) {
+                if (sectionWritten) text += '\n';
+                sectionWritten = headerWritten = true;
+                text += SectionHeader(section);
+            }
+            if (entry.value) {
                 ini::AppendEscapedKey(name, text);
                 text += '=';
-                ini::AppendEscapedValue(*e.value, text);
+                ini::AppendEscapedValue(*entry.value, text);
                 text += '\n';
             }
-            appendNotes(e);
+            appendNotes(entry);
         }
     }
+    // A kept line that starts with a byte-order mark is not read as the file's own mark.
+    if (text.startsWith(kByteOrderMark)) text.prepend('\n');
     return text;
 }
 

@@ -240,3 +240,23 @@ TEST(IniSettings, LinesThatAreNoValueStayWhereTheyStand)
     EXPECT_EQ(settings.Text(), expected);
     EXPECT_EQ(IniSettings::Parse(expected).Text(), expected);
 }
+
+// Texts whose rewrite once changed on the next write (found by fuzzing): a kept line with a
+// quoted '=' in it, one after a header with slashes around, one that starts with a byte-order
+// mark, and a byte-order mark inside a value after an escape.
+TEST(IniSettings, ARewrittenTextReadsAndWritesTheSameAgain)
+{
+    const QByteArray texts[] = {
+        "[A]\nnote \"a=b\nK=\"x\"\n[B]\nL=1\n",
+        "[/S/]\n\x0b =1\nk=v\n",
+        "\xef\xbb\xbf\xef\xbb\xbf; a note\n[S]\nk=v\n",
+        "k=\x02\xef\xbb\xbfmid\n",
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray written = IniSettings::Parse(text).Text();
+        EXPECT_EQ(OurValues(written), OurValues(text));
+        EXPECT_EQ(IniSettings::Parse(written).Text(), written);
+    }
+    EXPECT_EQ(IniSettings::Parse(texts[3]).Value("k"), QString::fromUtf8("\x02\xef\xbb\xbfmid"));
+}
