@@ -33,13 +33,13 @@ QString SectionPrefix(QByteArrayView line)
 }
 
 // A section's header line: "[General]" for the names without one, "[%General]" for a section
-// whose name reads as "general".
+// whose name reads as "general" (in the name's own letter case, which it reads back in).
 QByteArray SectionHeader(const QString& section)
 {
     QByteArray name;
     ini::AppendEscapedKey(section, name);
     if (name.isEmpty()) return "[General]\n";
-    if (name.compare("general", Qt::CaseInsensitive) == 0) return "[%General]\n";
+    if (name.compare("general", Qt::CaseInsensitive) == 0) return "[%" + name + "]\n";
     return '[' + name + "]\n";
 }
 

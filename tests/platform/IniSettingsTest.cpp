@@ -243,7 +243,8 @@ TEST(IniSettings, LinesThatAreNoValueStayWhereTheyStand)
 
 // Texts whose rewrite once changed on the next write (found by fuzzing): a kept line with a
 // quoted '=' in it, one after a header with slashes around, one that starts with a byte-order
-// mark, and a byte-order mark inside a value after an escape.
+// mark, a byte-order mark inside a value after an escape, and a section "general" in small
+// letters.
 TEST(IniSettings, ARewrittenTextReadsAndWritesTheSameAgain)
 {
     const QByteArray texts[] = {
@@ -251,6 +252,7 @@ TEST(IniSettings, ARewrittenTextReadsAndWritesTheSameAgain)
         "[/S/]\n\x0b =1\nk=v\n",
         "\xef\xbb\xbf\xef\xbb\xbf; a note\n[S]\nk=v\n",
         "k=\x02\xef\xbb\xbfmid\n",
+        "[general/\nG=1\n",
     };
     for (const QByteArray& text : texts) {
         SCOPED_TRACE(text.toStdString());
@@ -259,4 +261,6 @@ TEST(IniSettings, ARewrittenTextReadsAndWritesTheSameAgain)
         EXPECT_EQ(IniSettings::Parse(written).Text(), written);
     }
     EXPECT_EQ(IniSettings::Parse(texts[3]).Value("k"), QString::fromUtf8("\x02\xef\xbb\xbfmid"));
+    EXPECT_EQ(IniSettings::Parse(IniSettings::Parse(texts[4]).Text()).Value("general/G"),
+              QVariant("1"));
 }
