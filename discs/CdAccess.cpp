@@ -3,6 +3,8 @@
 
 #include "RipErrorText.h"
 
+#include "platform/riff/AbsolutePath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,8 +117,7 @@ void SetCdImageDrivesForTests(const QStringList& images)
 {
     std::lock_guard lock(CdImagesMutex());
     CdImages().clear();
-    for (const QString& image : images)
-        CdImages().append(QDir::cleanPath(QFileInfo(image).absoluteFilePath()));
+    for (const QString& image : images) CdImages().append(AbsoluteCleanPath(image));
 }
 
 void SetCdReadHookForTests(CdReadHook hook)

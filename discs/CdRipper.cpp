@@ -17,6 +17,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/AbsolutePath.h"
 #include "platform/riff/RiffFile.h"
 
 #include <QDir>
@@ -127,7 +128,7 @@ bool CCdRipper::AskOverwrite(QString& path) const
             QDir::cleanPath(path), mp3 ? QStringLiteral("mp3") : QStringLiteral("wav"),
             mp3 ? QStringLiteral("Mp3 File (*.mp3);;All files (*)")
                 : QStringLiteral("Wave File (*.wav);;All files (*)"));
-        if (!chosen.isEmpty()) path = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+        if (!chosen.isEmpty()) path = AbsoluteCleanPath(chosen);
     }
     return true;
 }
@@ -138,7 +139,7 @@ QString CCdRipper::RipTrack(const QString& requestedPath, const QString& driveSo
         ShowMessageId(kStringRipRunning);
         return {};
     }
-    QString path = QDir::cleanPath(QFileInfo(requestedPath).absoluteFilePath());
+    QString path = AbsoluteCleanPath(requestedPath);
     if (!AskOverwrite(path)) return {};
     if (m_onStatus)
         m_onStatus(QStringLiteral("Ripping track %1 to file %2")

@@ -145,18 +145,26 @@ bool CddbReceiveAll(int fd, const CddbHttpRequest& r, QByteArray& reply, QString
     }
 }
 
-// The body of a "200" reply.
+// Where the body starts: after the first empty line ("\r\n" or "\n" right after a line break);
+// -1 when the headers never end.
+qsizetype CddbBodyStart(const QByteArray& reply)
+{
+    for (qsizetype at = reply.indexOf('\n'); at >= 0; at = reply.indexOf('\n', at + 1)) {
+        qsizetype next = at + 1;
+        if (next < reply.size() && reply.at(next) == '\r') ++next;
+        if (next < reply.size() && reply.at(next) == '\n') return next + 1;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool CddbHttpBody(const QByteArray& reply, QByteArray& body, QString& error)
 {
-    qsizetype end = reply.indexOf("\r\n\r\n");
-    qsizetype skip = 4;
-    if (end < 0) {
-        end = reply.indexOf("\n\n");
-        skip = 2;
-    }
+    const qsizetype start = CddbBodyStart(reply);
     const QByteArray status = reply.left(reply.indexOf('\n')).trimmed();
     const QList<QByteArray> parts = status.split(' ');
-    if (end < 0 || parts.size() < 2 || !parts[0].startsWith("HTTP/")) {
+    if (start < 0 || parts.size() < 2 || !parts[0].startsWith("HTTP/")) {
         error = QStringLiteral("The CDDB server's reply is not HTTP.");
         return false;
     }
@@ -165,11 +173,9 @@ bool CddbHttpBody(const QByteArray& reply, QByteArray& body, QString& error)
                     .arg(QString::fromLatin1(status.left(200)));
         return false;
     }
-    body = reply.mid(end + skip);
+    body = reply.mid(start);
     return true;
 }
-
-}  // namespace
 
 bool CddbHttpGet(const CddbHttpRequest& request, QByteArray& body, QString& error)
 {

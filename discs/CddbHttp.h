@@ -21,3 +21,7 @@ struct CddbHttpRequest {
 
 // The reply's body after a 200 status; false with a text that says what failed.
 bool CddbHttpGet(const CddbHttpRequest& request, QByteArray& body, QString& error);
+// The body of a whole HTTP reply (status line, headers, an empty line, the body; lines end with
+// "\r\n" or "\n"): what follows the first empty line, when the status is 200. False with a
+// text that says why otherwise (no HTTP status line, no end of the headers, another status).
+bool CddbHttpBody(const QByteArray& reply, QByteArray& body, QString& error);

@@ -25,9 +25,8 @@ void PrepareDialog(QFileDialog& dialog, const QString& path, const QString& defa
                    const QString& filter)
 {
     const QFileInfo proposal(path);
-    dialog.setDirectory(!path.isEmpty() && proposal.isAbsolute() && proposal.dir().exists()
-                            ? proposal.absolutePath()
-                            : LastUsedFolder());
+    dialog.setDirectory(path.startsWith(u'/') && proposal.dir().exists() ? proposal.absolutePath()
+                                                                         : LastUsedFolder());
     if (!path.isEmpty()) dialog.selectFile(FileDialogProposal(proposal.fileName()));
     dialog.setDefaultSuffix(defaultExt);
     dialog.setNameFilter(filter);
@@ -105,7 +104,7 @@ QString LastUsedFolder()
 {
     const QString last = settings::kLastPath.Read();
     const QFileInfo info(last);
-    if (!last.isEmpty() && info.isAbsolute()) {
+    if (last.startsWith(u'/')) {  // never one of Qt's ":" resource names
         if (info.isDir()) return QDir::cleanPath(info.absoluteFilePath());
         if (info.dir().exists()) return QDir::cleanPath(info.absolutePath());
     }

@@ -22,6 +22,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/AbsolutePath.h"
 #include "platform/ui/UiApp.h"
 #include "platform/ui/WaitCursorGuard.h"
 
@@ -69,9 +70,8 @@ void StoreChopSettings(const ChopChoice& choice)
 // wanted it created and that failed.
 bool PrepareFolder(QString& folder, const QString& recordingFolder)
 {
-    folder = QDir::cleanPath(
-        QDir(recordingFolder)
-            .absoluteFilePath(folder.trimmed().isEmpty() ? recordingFolder : folder.trimmed()));
+    folder = AbsoluteCleanPathIn(recordingFolder,
+                                 folder.trimmed().isEmpty() ? recordingFolder : folder.trimmed());
     const QFileInfo info(folder);
     if (info.isDir() && info.isWritable()) return true;
     if (ShowMessageId(kStringAskCreateFolder, Msg::YesNo, folder) != Msg::IdYes) return true;

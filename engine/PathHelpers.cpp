@@ -3,6 +3,8 @@
 
 #include "ShellServices.h"
 
+#include "platform/riff/AbsolutePath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -89,7 +91,7 @@ QString StripExtension(const QString& name)
 
 QString AbsoluteFilePath(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return AbsoluteCleanPath(path);
 }
 
 QString RestoreLastFolder(const QString& path)

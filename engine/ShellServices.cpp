@@ -5,6 +5,7 @@
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/Profile.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,5 +142,5 @@ QString GetPresetFolder()
 {
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                              '/' + kProfileOrganisation + '/' + kProfileApplication + "/Presets";
-    return settings::kPresetPath.ReadOr(fallback);
+    return AbsoluteCleanPath(settings::kPresetPath.ReadOr(fallback));
 }

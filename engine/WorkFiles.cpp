@@ -3,6 +3,7 @@
 #include "WorkFiles.h"
 
 #include "platform/profile/Profile.h"
+#include "platform/riff/AbsolutePath.h"
 #include "platform/riff/RegularFile.h"
 
 #include <QDir>
@@ -216,7 +217,7 @@ bool WorkFile::CreateLinkTo(const QString& target, const QString& source)
 bool WorkFile::Make(const QString& target, const QString& linkSource)
 {
     Remove();
-    m_target = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    m_target = AbsoluteCleanPath(target);
     const QFileInfo info(m_target);
     const QString suffix = info.suffix().left(kMaxSuffixChars);
     const QString stem = info.path() + QStringLiteral("/.") + info.fileName().left(kMaxStemChars) +

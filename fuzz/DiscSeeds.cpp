@@ -8,20 +8,10 @@
 #include "discs/burn/DiscLayout.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 
 #include <libburn/libburn.h>
 
 namespace {
-
-void DiscSeedWrite(const QString& folder, const QString& name, const QByteArray& bytes)
-{
-    QDir().mkpath(folder);
-    QFile file(folder + "/" + name);
-    FuzzCheck(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(),
-              "a disc seed is written");
-}
 
 void CddbSeeds(const QString& root)
 {
@@ -52,7 +42,7 @@ void CddbSeeds(const QString& root)
          "one.example.org http 80 /~cddb/cddb.cgi N000.00 W000.00 First site\r\n"
          "two.example.org cddbp 8880 - N000.00 W000.00 Second site\r\n.\r\n"},
     };
-    for (const auto& s : seeds) DiscSeedWrite(folder, s.name, QByteArray(1, s.parser) + s.body);
+    for (const auto& s : seeds) WriteFuzzSeed(folder, s.name, QByteArray(1, s.parser) + s.body);
 }
 
 // The bytes of a libburn source to its end.
@@ -82,7 +72,7 @@ void SessionImportSeed(const QString& root)
     FuzzCheck(source != nullptr, "the seed image is made");
     const QByteArray image = DiscSeedBytes(source);
     burn::burn_source_free(source);
-    DiscSeedWrite(root + "/fuzz_data_session_import", QStringLiteral("folders.iso"), image);
+    WriteFuzzSeed(root + "/fuzz_data_session_import", QStringLiteral("folders.iso"), image);
 }
 
 }  // namespace

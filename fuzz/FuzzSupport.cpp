@@ -31,6 +31,15 @@ QString WriteFuzzInput(const uint8_t* data, size_t size, const char* name)
     return path;
 }
 
+void WriteFuzzSeed(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + "/" + name);
+    FuzzCheck(
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
+        "a seed is written");
+}
+
 namespace {
 
 class SilentMessages final : public IMessageBoxHandler {

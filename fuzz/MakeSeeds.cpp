@@ -8,6 +8,7 @@
 // project's own writers.
 #include "DiscSeeds.h"
 #include "FuzzSupport.h"
+#include "HandEditSeeds.h"
 
 #include "dialogs/presets/PresetArchive.h"
 #include "discs/burn/EzProject.h"
@@ -678,6 +679,7 @@ int main(int argc, char** argv)
     DiscSeeds(root);
     Id3Seeds(root);
     HandOverSeeds(root);
+    HandEditSeeds(root);
     SessionSeeds(root);
     PresetArchiveSeeds(root);
     const QByteArray playlist = PlaylistBytes();

@@ -11,6 +11,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +23,7 @@ constexpr int kMaxCueTracks = 99;  // track numbers of a cue sheet have two digi
 
 bool WriteWhole(const QString& path, const QString& text)
 {
-    QSaveFile file(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    QSaveFile file(AbsoluteCleanPath(path));
     if (!file.open(QIODevice::WriteOnly)) return false;
     const QByteArray bytes = text.toUtf8();
     return file.write(bytes) == bytes.size() && file.commit();

@@ -10,6 +10,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +106,7 @@ void CXMLPlayList::AppendEntry(const QDir& folder, const QString& entry)
 
 int CXMLPlayList::Import(const QString& path)
 {
-    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString file = AbsoluteCleanPath(path);
     const QString extension = QFileInfo(file).suffix().toLower();
     if (extension == QLatin1String("xml")) return LoadFile(file) ? 1 : 0;
     if (extension == QLatin1String("wls")) {

@@ -13,6 +13,7 @@
 #include "engine/codecs/Id3TagFile.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,7 +24,7 @@ namespace {
 
 QString CleanAbsolute(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return AbsoluteCleanPath(path);
 }
 
 int64_t Now()

@@ -3,7 +3,7 @@
 
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
-#include "platform/ui/UiDocument.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -79,7 +79,7 @@ bool IsFileUrl(const QString& word)
 bool IsOtherUrl(const QString& word)
 {
     const qsizetype colon = word.indexOf(QLatin1String("://"));
-    if (colon < 2 || QFileInfo::exists(word)) return false;
+    if (colon < 2 || QFileInfo::exists(AbsoluteCleanPath(word))) return false;
     for (qsizetype i = 0; i < colon; ++i) {
         const QChar c = word[i];
         const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -148,6 +148,10 @@ public:
 private:
     void TakeFile(const QString& word)
     {
+        if (word.isEmpty()) {
+            m_line.error = QStringLiteral("an empty argument names no file");
+            return;
+        }
         if (!IsFileUrl(word) && IsOtherUrl(word)) {
             m_line.error = QStringLiteral(
                                "'%1' is not a local file; only file names and file: "

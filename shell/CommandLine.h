@@ -1,8 +1,9 @@
 // shell/CommandLine.h — the program's command line, read before any window exists. Each argument
 // that is not an option is one file to open (a name with blanks arrives whole, quoted by the
-// shell), made absolute against the current folder and clean; "--" ends the options, so a file
-// named like an option is given after it (or as "./-name"). A "file:" URL, as file managers and
-// browsers pass one ("file:///music/a%20b.wav", "file://localhost/...", "file:/..."), names its
+// shell), made absolute against the current folder and clean (":take.wav" too: a name never
+// names one of Qt's resources); an empty argument is a usage error. "--" ends the options, so
+// a file named like an option is given after it (or as "./-name"). A "file:" URL, as file managers
+// and browsers pass one ("file:///music/a%20b.wav", "file://localhost/...", "file:/..."), names its
 // local file, its %XX escapes decoded to the name's bytes; a URL of another computer or of
 // another kind ("http://...", "sftp://...") is a usage error.
 // Options: "--help" / "-h" and "--version" answer on standard output; "--install-desktop-entry"

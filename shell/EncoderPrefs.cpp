@@ -3,6 +3,7 @@
 
 #include "engine/ShellServices.h"
 #include "engine/codecs/Mp3EncoderProgram.h"
+#include "platform/riff/AbsolutePath.h"
 #include "platform/ui/SubclassControl.h"
 
 #include <QButtonGroup>
@@ -239,11 +240,10 @@ void CMP3Setup::OnTypeChosen(int type)
 void CMP3Setup::OnBrowse()
 {
     const QString current = m_path->text();
-    const QFileInfo info(current);
-    const QString start = info.isAbsolute() ? current : QDir::homePath();
+    const QString start = current.startsWith(u'/') ? current : QDir::homePath();
     const QString chosen = m_chooser(this, QStringLiteral("Path to MP3 Encoder"), start,
                                      QStringLiteral("All files (*)"));
     if (chosen.isEmpty()) return;
-    m_path->setText(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()));
+    m_path->setText(AbsoluteCleanPath(chosen));
     SetModified();
 }

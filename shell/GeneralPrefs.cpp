@@ -8,6 +8,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -183,7 +184,7 @@ CPreferences::Refusal CPreferences::Validate(const GeneralPrefsValues& v)
 void CPreferences::Apply(const GeneralPrefsValues& v, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
-    const QString temp = QDir::cleanPath(QFileInfo(v.tempFolder).absoluteFilePath());
+    const QString temp = AbsoluteCleanPath(v.tempFolder);
     using namespace settings;
     g.Set(&COvGlobals::m_strTempPath, temp);
     g_strTempPath = ChosenTempFolderInUse(temp);

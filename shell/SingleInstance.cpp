@@ -38,12 +38,13 @@ QString MadePrivateFolder(const QString& path)
     return IsPrivateFolder(path) ? path : QString();
 }
 
-// Paths a start sends are absolute; anything else is dropped, the rest made clean.
+// Paths a start sends are absolute ('/' first: a name starting with ':' is no resource of ours
+// but a relative name); anything else is dropped, the rest made clean.
 QStringList AbsoluteCleanPaths(const QStringList& paths)
 {
     QStringList clean;
     for (const QString& path : paths)
-        if (QDir::isAbsolutePath(path)) clean.append(QDir::cleanPath(path));
+        if (path.startsWith(u'/')) clean.append(QDir::cleanPath(path));
     return clean;
 }
 

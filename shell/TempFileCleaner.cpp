@@ -6,6 +6,7 @@
 #include "engine/WaveUtils.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ QString TempExtension(const QString& name)
 QString Canonical(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+    return canonical.isEmpty() ? AbsoluteCleanPath(path) : canonical;
 }
 
 QSet<QString> CanonicalSet(const QStringList& paths, bool withPeakFiles)

@@ -1,8 +1,8 @@
 // shell/main.cpp — the program's start: the command line is read before anything else, and
 // help, version, the desktop entry and a usage error are answered there, without a display. A
-// start without a display hands its files to the program running on this user's display, or
-// says in one line that there is no display. A start while the program already runs hands its
-// files to that program and ends; otherwise the adapter library first (freed last), the Qt
+// start while the program already runs hands its files to that program and ends, before any
+// window system is started (whatever DISPLAY names); otherwise a start without a display says
+// so in one line, and a start with one builds the adapter library first (freed last), the Qt
 // application with the program's message boxes and preset-name question installed, then the
 // application object's start-up, the event loop and the shut-down.
 #include "AdapterLoader.h"
@@ -107,20 +107,19 @@ void NameTheApplication()
     QCoreApplication::setApplicationName(QLatin1String(kProgramName));
 }
 
-// No window can open here: the program running on this user's display may still take the files
-// (a start from a terminal without the desktop's variables); else the one line that says why.
-int StartWithoutDisplay(ToolkitArguments& toolkit, const QStringList& paths, const QString& missing)
+// The program already runs: the files go to it and this start ends (0 when it took them, 1 when
+// it does not answer); -1 when no program runs. Done before any window system is started, so
+// that a display that is missing or cannot be opened (a stale forwarded DISPLAY) never keeps
+// the files from the program that runs on the user's own display.
+int HandOverToRunningProgram(ToolkitArguments& toolkit, const QStringList& paths)
 {
     const QCoreApplication core(toolkit.Count(), toolkit.Values());
     NameTheApplication();
     const CSingleInstance instance(ProfileFilePath());
-    if (instance.PrimaryRunsElsewhere()) {
-        if (instance.HandOver(paths)) return 0;
-        qWarning("Wavor32 is already running but does not answer; not starting a second copy.");
-        return 1;
-    }
-    Print(stderr, missing);
-    return DisplayCheck::kNoDisplayExitCode;
+    if (!instance.PrimaryRunsElsewhere()) return -1;
+    if (instance.HandOver(paths)) return 0;
+    qWarning("Wavor32 is already running but does not answer; not starting a second copy.");
+    return 1;
 }
 
 // The application object, or the end of the process with one line when its window system
@@ -140,9 +139,13 @@ int main(int argc, char* argv[])
     if (const int answered = AnswerWithoutDisplay(line); answered >= 0) return answered;
 
     ToolkitArguments toolkit(argv[0], line.toolkitArguments);
+    if (const int handedOver = HandOverToRunningProgram(toolkit, line.paths); handedOver >= 0)
+        return handedOver;
     if (const QString missing = DisplayCheck::MissingDisplay(line.toolkitArguments);
-        !missing.isEmpty())
-        return StartWithoutDisplay(toolkit, line.paths, missing);
+        !missing.isEmpty()) {
+        Print(stderr, missing);
+        return DisplayCheck::kNoDisplayExitCode;
+    }
     const std::unique_ptr<QApplication> app = StartToolkit(toolkit, line.toolkitArguments);
     NameTheApplication();
     // The desktop entry --install-desktop-entry writes: desktops take the windows' icon and

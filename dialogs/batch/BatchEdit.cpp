@@ -17,6 +17,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/AbsolutePath.h"
 #include "platform/riff/RegularFile.h"
 #include "platform/ui/TitleBarWidth.h"
 
@@ -260,8 +261,7 @@ void CBatchEdit::ConnectFileButtons(const Buttons& b)
     connect(b.browse, &QPushButton::clicked, this, [this] {
         const QString folder = QFileDialog::getExistingDirectory(
             this, QStringLiteral("Choose a Destination directory"), m_folder->text());
-        if (!folder.isEmpty())
-            m_folder->setText(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+        if (!folder.isEmpty()) m_folder->setText(AbsoluteCleanPath(folder));
     });
 }
 
@@ -449,7 +449,7 @@ QWidget* CBatchEdit::BatchFilterWindow() const
 void CBatchEdit::AddFiles(const QStringList& paths)
 {
     for (const QString& path : paths)
-        if (!path.isEmpty()) m_files->addItem(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+        if (!path.isEmpty()) m_files->addItem(AbsoluteCleanPath(path));
 }
 
 void CBatchEdit::DeleteSelectedFile()

@@ -10,6 +10,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ QStringList AuditionCleanPaths(const QStringList& paths)
 {
     QStringList clean;
     for (const QString& path : paths)
-        if (!path.isEmpty()) clean << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        if (!path.isEmpty()) clean << AbsoluteCleanPath(path);
     return clean;
 }
 

@@ -517,8 +517,7 @@ void CFilterGraph::LoadLogBase()
 {
     const QString fallback = QDir(TempFolderForFiles()).filePath(QStringLiteral("LiveLog.wav"));
     const QString stored = kLogPath.ReadOr(fallback);
-    m_logBase =
-        LiveLogs::FreeBase(QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(stored)));
+    m_logBase = LiveLogs::FreeBase(AbsoluteCleanPath(stored));
     kLogPath.Write(m_logBase);
     ShowLogNames();
 }
@@ -540,7 +539,7 @@ void CFilterGraph::BrowseLogBase()
 
 void CFilterGraph::SetLogBase(const QString& path)
 {
-    const QString clean = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(path));
+    const QString clean = AbsoluteCleanPath(path);
     if (clean.compare(m_logBase, Qt::CaseInsensitive) == 0) {
         ShowMessage(QString::fromLatin1(kGraphLogSameName), Msg::Ok | Msg::IconWarning);
         return;

@@ -10,6 +10,7 @@
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/SettingKey.h"
+#include "platform/riff/AbsolutePath.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/UiApp.h"
 
@@ -46,7 +47,7 @@ int ChannelsOf(const QString& path)
 
 QString AbsolutePath(const QString& path)
 {
-    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return path.isEmpty() ? path : AbsoluteCleanPath(path);
 }
 
 // A path up to its last dot (the whole path when the file name has none or starts with it).

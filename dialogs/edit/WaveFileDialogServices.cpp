@@ -8,6 +8,8 @@
 #include "SplitCombineDlg.h"
 #include "WaveFileDialogs.h"
 
+#include "platform/riff/AbsolutePath.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,7 +38,7 @@ bool RunSaveWaveDialog(EditDialogServices::SaveChoice& choice,
     format.wBitsPerSample = uint16_t(choice.bits);
     dialog.SetWaveFormat(format);
     if (!run(dialog) || dialog.selectedFiles().isEmpty()) return false;
-    choice.path = QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+    choice.path = AbsoluteCleanPath(dialog.selectedFiles().first());
     choice.entry = dialog.TypeIndex();
     choice.bits = dialog.GetWaveFormat().wBitsPerSample;
     choice.formatTag = dialog.GetWaveFormat().wFormatTag;
@@ -56,7 +58,7 @@ bool RunSampleRateDialog(EditDialogServices::SampleRateChoice& choice,
     choice.quality = dialog.Quality();
     choice.dither = dialog.Dither();
     choice.openAfter = dialog.OpenAfter();
-    choice.destination = QDir::cleanPath(QFileInfo(dialog.Destination()).absoluteFilePath());
+    choice.destination = AbsoluteCleanPath(dialog.Destination());
     return true;
 }
 

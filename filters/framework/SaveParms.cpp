@@ -47,14 +47,14 @@ void ReportFileError(int stringId, const QString& path)
 
 int ParsePresetSet(const QString& text, int* values, int maxCount)
 {
+    QList<QStringView> fields = QStringView(text).split(u',');
+    if (fields.constLast().isEmpty()) fields.removeLast();  // a trailing comma, or no text
     int count = 0;
-    QStringView rest = text;
-    qsizetype comma = 0;
-    while (count < maxCount && (comma = rest.indexOf(u',')) > 0) {
-        values[count++] = LeadingInt(rest.left(comma));
-        rest = rest.mid(comma + 1);
+    for (const QStringView field : fields) {
+        if (count >= maxCount) break;
+        if (!field.trimmed().isEmpty()) values[count] = LeadingInt(field);
+        ++count;
     }
-    if (!rest.isEmpty() && count < maxCount) values[count++] = LeadingInt(rest);
     return count;
 }
 

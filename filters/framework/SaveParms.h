@@ -90,9 +90,10 @@ private:
     QString ResolvePresetFile(const QString& name) const;
 };
 
-// The values of a stored "Set" text, at most maxCount: the text is cut at commas from the left
-// and each piece read as the C library's atoi reads it; a comma in the first position of the
-// rest ends the cutting, and what remains is read as one more value. Returns the count stored.
+// The values of a stored "Set" text, at most maxCount: each field between commas is read as the
+// C library's atoi reads it; an empty (or blank) field leaves its value as the caller set it,
+// its default, and the fields after it are read ("1,,3" is 1, the default, 3); a comma at the
+// end ends the list ("1,2," is two values). Returns the count of values taken.
 int ParsePresetSet(const QString& text, int* values, int maxCount);
 // "%d" of each value joined by commas.
 QString FormatPresetSet(const int* values, int count);

@@ -3,6 +3,7 @@
 
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,11 +23,11 @@ QString WithoutTrailingSlash(const QString& typed)
 
 QString AbsoluteFolderPath(const QString& typed, const QString& currentFolder)
 {
-    if (typed.isEmpty()) return QDir::cleanPath(QDir(currentFolder).absolutePath());
+    if (typed.isEmpty()) return AbsoluteCleanPathIn(currentFolder, QStringLiteral("."));
     // "~" and "~/..." are the user's home, as in every other place a path is typed here.
     if (typed == u"~" || typed.startsWith(u"~/"))
         return QDir::cleanPath(QDir::homePath() + typed.mid(1));
-    return QDir::cleanPath(QDir(currentFolder).absoluteFilePath(typed));
+    return AbsoluteCleanPathIn(currentFolder, typed);
 }
 
 QString WithTrailingSlash(const QString& folder)

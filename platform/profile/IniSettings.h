@@ -14,10 +14,14 @@
 
 class IniSettings {
 public:
-    // The values of INI text. A line that is neither a section, a value nor a comment is
-    // skipped (as QSettings does; it then reports a format error).
+    // The values of INI text, their names made as QSettings makes them (escapes resolved,
+    // slashes around and doubled inside dropped: "k\ =v" is "k", "%2Fa" is "a"). A line that is
+    // no section and no value (a comment, a user's note, a half-edited line, a value without a
+    // name) is kept as written, after the value or section header it followed.
     static IniSettings Parse(QByteArrayView text);
-    // The INI text of the values, as QSettings writes it ("\n" line ends).
+    // The INI text of the values, as QSettings writes it ("\n" line ends), with the kept lines
+    // each after its value (or header; those above every header stay at the top), or where its
+    // value would stand when that value is gone.
     QByteArray Text() const;
 
     // The value of a full name; invalid when there is none.
@@ -32,13 +36,19 @@ public:
     // The groups directly inside a group, sorted.
     QStringList ChildGroups(const QString& group) const;
 
-    bool operator==(const IniSettings& other) const { return m_values == other.m_values; }
+    bool operator==(const IniSettings& other) const
+    {
+        return m_values == other.m_values && m_notes == other.m_notes;
+    }
 
 private:
     // The full names inside a group (at any depth), without the group's prefix, sorted.
     QStringList NamesBelow(const QString& group) const;
 
     std::map<QString, QVariant> m_values;  // by full name
+    // The kept lines, as written, by the full name of the value they followed ("Section/" after
+    // the section's header, "" at the top), in the order read.
+    std::multimap<QString, QByteArray> m_notes;
 };
 
 // A name without slashes at its ends or doubled inside it, as QSettings keeps names.

@@ -359,7 +359,8 @@ private:
     int m_separators = 0;
     bool m_quoted = false;
     bool m_inQuotes = false;
-    QStringDecoder m_fromUtf8{QStringDecoder::Utf8};
+    // A byte-order mark inside a value is a character of it, wherever the value's text starts.
+    QStringDecoder m_fromUtf8{QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom};
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "RecentFileList.h"
 
 #include "platform/profile/Profile.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +23,7 @@ RecentFileList::RecentFileList(int capacity) : m_capacity(capacity > 0 ? capacit
 void RecentFileList::Add(const QString& path)
 {
     if (path.isEmpty()) return;
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString absolute = AbsoluteCleanPath(path);
     m_paths.removeAll(absolute);
     m_paths.prepend(absolute);
     while (m_paths.size() > m_capacity) m_paths.removeLast();

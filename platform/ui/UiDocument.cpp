@@ -6,7 +6,6 @@
 #include "UiChildFrame.h"
 #include "UiView.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 UiDocument::UiDocument() = default;
@@ -22,12 +21,6 @@ void UiDocument::SetPathName(const QString& path, bool addToRecent)
     m_pathName = AbsoluteCleanPath(path);
     SetTitle(QFileInfo(m_pathName).fileName());
     if (addToRecent && UiApp::Instance()) UiApp::Instance()->AddToRecentFileList(m_pathName);
-}
-
-QString AbsoluteCleanPath(const QString& path)
-{
-    if (path.isEmpty()) return path;
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 void UiDocument::SetTitle(const QString& title)

@@ -8,6 +8,7 @@
 // document may close it and return normally; it is no longer open (IsDocumentOpen) at once.
 #pragma once
 #include "CommandTarget.h"
+#include "platform/riff/AbsolutePath.h"
 
 #include <QList>
 #include <QObject>
@@ -16,10 +17,6 @@
 class DocTemplate;
 class UiChildFrame;
 class UiView;
-
-// The path made absolute against the current folder and cleaned ("." and ".." resolved, one
-// '/' between names); empty stays empty. Where a path enters the program it passes here.
-QString AbsoluteCleanPath(const QString& path);
 
 class UiDocument : public QObject, public CommandTarget {
 public:

@@ -2,6 +2,7 @@
 // query the image's layout gives, matches of every kind, text encodings, failures (refused,
 // silent, dripping, flooding), capped fields, the proxy, and the server list.
 #include "discs/CddbClient.h"
+#include "discs/CddbHttp.h"
 #include "tests/discs/CddbFixture.h"
 #include "tests/discs/CddbTestServer.h"
 
@@ -319,4 +320,38 @@ TEST(CddbClient, AQueryLineThatIsNoMatchLeavesTheMatchEmpty)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(match.category.isEmpty());
     EXPECT_TRUE(match.discId.isEmpty());
+}
+
+// The body of a reply starts after the first empty line, whichever line ends the server uses: a
+// body that holds an empty line of the other kind is never cut at it.
+TEST(CddbHttp, TheBodyStartsAfterTheFirstEmptyLine)
+{
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        bool ok;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"CRLF", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n200 a\r\n", true, "200 a\r\n"},
+        {"LF", "HTTP/1.0 200 OK\nServer: x\n\n200 a\n", true, "200 a\n"},
+        {"LF headers, CRLF blank line in the body", "HTTP/1.0 200 OK\n\n210 a\r\n\r\nb\r\n", true,
+         "210 a\r\n\r\nb\r\n"},
+        {"mixed line ends", "HTTP/1.1 200 OK\r\nA: b\n\r\nbody", true, "body"},
+        {"an empty body", "HTTP/1.0 200 OK\r\n\r\n", true, ""},
+        {"another status", "HTTP/1.0 404 Not Found\r\n\r\nx", false, ""},
+        {"headers that never end", "HTTP/1.0 200 OK\r\nA: b\r\n", false, ""},
+        {"no HTTP", "200 OK\r\n\r\nx", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray body;
+        QString error;
+        EXPECT_EQ(CddbHttpBody(c.reply, body, error), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(body, c.body);
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
 }

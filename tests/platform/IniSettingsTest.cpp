@@ -85,7 +85,11 @@ std::map<QString, QVariant> QSettingsValues(const QByteArray& text)
     WriteFileBytes(path, text);
     QSettings settings(path, QSettings::IniFormat);
     std::map<QString, QVariant> values;
-    for (const QString& name : settings.allKeys()) values[name] = settings.value(name);
+    // A name QSettings keeps as written (a slash around or doubled in it) is one that none of
+    // its own lookups finds; we read such a value under the name the lookups use instead
+    // (IniSettings, ValuesUnderNamesThatNoLookupFindsAreReadUnderTheirLookupNames).
+    for (const QString& name : settings.allKeys())
+        if (NormalizedSettingName(name) == name) values[name] = settings.value(name);
     return values;
 }
 
@@ -160,4 +164,103 @@ TEST(IniSettings, NamesAreExactAndGroupsListTheirContents)
     EXPECT_FALSE(settings.Contains("A/c/d"));
     EXPECT_TRUE(settings.Contains("A/C/e"));
     EXPECT_FALSE(settings.Remove("A/c"));
+}
+
+// Hand-edited names: each value is read under the name every lookup uses, as QSettings makes
+// lookup names (slashes around and doubled dropped, escapes resolved), and reads the same after
+// each write: none is lost or renamed on the way.
+TEST(IniSettings, ValuesUnderNamesThatNoLookupFindsAreReadUnderTheirLookupNames)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QString lookup;
+    };
+    const Case cases[] = {
+        {"escaped slash and a blank before '='", "k\\ =v\n", "k"},
+        {"the same inside a section", "[S]\nk\\ =v\n", "S/k"},
+        {"leading slash", "/lead=v\n", "lead"},
+        {"leading slash inside a section", "[S]\n/lead=v\n", "S/lead"},
+        {"doubled slash", "a//b=v\n", "a/b"},
+        {"escaped slash", "%2Fa=v\n", "a"},
+        {"escaped slash inside", "[S]\na%2F%2Fb=v\n", "S/a/b"},
+        {"slashes around a section", "[/S/]\nk=v\n", "S/k"},
+        {"blanks in names", "[S%20T]\nk%20x=v\nk y = v\n", "S T/k x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IniSettings first = IniSettings::Parse(c.text);
+        EXPECT_EQ(first.Value(c.lookup), QVariant("v"));
+        const QByteArray written = first.Text();
+        const IniSettings second = IniSettings::Parse(written);
+        EXPECT_EQ(second.Value(c.lookup), QVariant("v")) << written.toStdString();
+        EXPECT_EQ(OurValues(written), OurValues(c.text));
+        EXPECT_EQ(second.Text(), written) << "the next write changes nothing";
+        EXPECT_EQ(QSettingsValues(written).at(c.lookup), QVariant("v"))
+            << "QSettings finds it in what we wrote";
+    }
+}
+
+// Lines that are no value (a user's note, a comment, a half-edited line, a value without a
+// name) stay where they stand through every write, whatever values change around them.
+TEST(IniSettings, LinesThatAreNoValueStayWhereTheyStand)
+{
+    const QByteArray text =
+        "; my settings, edited by hand\n"
+        "[Other]\n"
+        "# a note under a header\n"
+        "X=1\n"
+        "\n"
+        "[Wavor]\n"
+        "A=1\n"
+        "remember: B was 7 \"before\n"
+        "B=2\n"
+        "  half edited line\\\n"
+        "=no name\n"
+        "C=3\n";
+    IniSettings settings = IniSettings::Parse(text);
+    EXPECT_EQ(settings.Value("Wavor/B"), QVariant("2")) << "a note never swallows the next line";
+    EXPECT_EQ(settings.Text(), QByteArray(text).replace("  half", "half"));
+    settings.SetValue("Wavor/B", "5");
+    settings.SetValue("Wavor/AA", "new");
+    settings.Remove("Other/X");
+    const QByteArray expected =
+        "; my settings, edited by hand\n"
+        "[Other]\n"
+        "# a note under a header\n"
+        "\n"
+        "[Wavor]\n"
+        "A=1\n"
+        "remember: B was 7 \"before\n"
+        "AA=new\n"
+        "B=5\n"
+        "half edited line\\\n"
+        "=no name\n"
+        "C=3\n";
+    EXPECT_EQ(settings.Text(), expected);
+    EXPECT_EQ(IniSettings::Parse(expected).Text(), expected);
+}
+
+// Texts whose rewrite once changed on the next write (found by fuzzing): a kept line with a
+// quoted '=' in it, one after a header with slashes around, one that starts with a byte-order
+// mark, a byte-order mark inside a value after an escape, and a section "general" in small
+// letters.
+TEST(IniSettings, ARewrittenTextReadsAndWritesTheSameAgain)
+{
+    const QByteArray texts[] = {
+        "[A]\nnote \"a=b\nK=\"x\"\n[B]\nL=1\n",
+        "[/S/]\n\x0b =1\nk=v\n",
+        "\xef\xbb\xbf\xef\xbb\xbf; a note\n[S]\nk=v\n",
+        "k=\x02\xef\xbb\xbfmid\n",
+        "[general/\nG=1\n",
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray written = IniSettings::Parse(text).Text();
+        EXPECT_EQ(OurValues(written), OurValues(text));
+        EXPECT_EQ(IniSettings::Parse(written).Text(), written);
+    }
+    EXPECT_EQ(IniSettings::Parse(texts[3]).Value("k"), QString::fromUtf8("\x02\xef\xbb\xbfmid"));
+    EXPECT_EQ(IniSettings::Parse(IniSettings::Parse(texts[4]).Text()).Value("general/G"),
+              QVariant("1"));
 }

@@ -55,6 +55,9 @@ TEST(CommandLine, EachArgumentIsOneFileAndTheOptionsAreTakenOut)
         {"slash word is a path",    {"/nologo"},                     Action::Start, true,  {"/nologo"}, {}},
         {"dots are resolved",       {"/music/old/../take.wav"},      Action::Start, true,  {"/music/take.wav"}, {}},
         {"relative with dots",      {"sub/../b.wav"},                Action::Start, true,  {"<cwd>/b.wav"}, {}},
+        {"a leading colon is a file", {":take.wav"},                 Action::Start, true,  {"<cwd>/:take.wav"}, {}},
+        {"no resource path either", {":/icons/a.wav", "::"},         Action::Start, true,  {"<cwd>/:/icons/a.wav", "<cwd>/::"}, {}},
+        {"colon, dash and blanks after --", {"--", "-x.wav", ":a b.wav"}, Action::Start, true, {"<cwd>/-x.wav", "<cwd>/:a b.wav"}, {}},
         {"Qt's options kept apart", {"-platform", "offscreen", "a.wav", "--style=fusion", "-reverse"},
                                     Action::Start, true, {"<cwd>/a.wav"}, {"-platform", "offscreen", "--style=fusion", "-reverse"}},
         {"help",                    {"--help"},                      Action::Help,    true, {}, {}},
@@ -82,6 +85,7 @@ TEST(CommandLine, AnUnknownOptionIsAUsageErrorThatNamesIt)
         {"a lone dash", {"-"}, "'-'"},
         {"an error wins over help", {"--bogus", "--help"}, "'--bogus'"},
         {"Qt's option without its value", {"a.wav", "-platform"}, "'-platform'"},
+        {"an empty argument", {"a.wav", ""}, "empty argument"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

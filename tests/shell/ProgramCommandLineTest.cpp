@@ -3,7 +3,8 @@
 // usage error and the desktop entry are answered there, and the program ends; a window system
 // plug-in that is asked for a display would abort the process instead. A start of the program
 // itself says in one line that there is no display and ends with 1, unless the program already
-// runs: then its files, "file:" URLs among them, are handed over to it.
+// runs: then its files, "file:" URLs and names starting with ':' among them, are handed over to
+// it, also when DISPLAY names a display that is not there.
 #include "platform/profile/Profile.h"
 #include "shell/ProgramIcon.h"
 #include "shell/SingleInstance.h"
@@ -181,23 +182,56 @@ TEST(ProgramCommandLine, AStartWithoutADisplaySaysSoInOneLineAndEndsWithOne)
     EXPECT_FALSE(QFileInfo::exists(TestHome() + "/config")) << "no settings were made";
 }
 
-TEST(ProgramCommandLine, AStartWithoutADisplayHandsItsFilesAndUrlsToTheRunningProgram)
+namespace {
+
+// The paths the program, started with the arguments and the variables of `set`, hands over to
+// a running program of the test's (the start must end with 0 and say nothing).
+QList<QStringList> HandedOverByAStart(const QStringList& arguments, QStringList set = {})
 {
     RuntimeDirGuard guard;
     UseTestRuntimeFolder();
     CSingleInstance running(ProgramSettingsFile());
-    ASSERT_TRUE(running.BecomePrimary());
+    EXPECT_TRUE(running.BecomePrimary());
     QList<QStringList> received;
     running.SetReceiver([&received](const QStringList& paths) { received.append(paths); });
-
-    const ProgramRun run = RunProgram(
-        {"file:///music/take%201%20%C3%A9t%C3%A9.wav", "b.wav", "file://localhost/c.wav"},
-        {"XDG_RUNTIME_DIR=" + qEnvironmentVariable("XDG_RUNTIME_DIR")});
-    ASSERT_FALSE(run.crashed) << run.err.toStdString();
+    set.append("XDG_RUNTIME_DIR=" + qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const ProgramRun run = RunProgram(arguments, set);
+    EXPECT_FALSE(run.crashed) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     EXPECT_TRUE(WaitUntil([&received] { return !received.isEmpty(); }, 10000));
+    return received;
+}
+
+}  // namespace
+
+TEST(ProgramCommandLine, AStartWithoutADisplayHandsItsFilesAndUrlsToTheRunningProgram)
+{
     const QStringList expected = {QString::fromUtf8(u8"/music/take 1 été.wav"),
                                   TestFolder() + "/b.wav", "/c.wav"};
-    EXPECT_EQ(received, QList<QStringList>{expected});
+    EXPECT_EQ(HandedOverByAStart({"file:///music/take%201%20%C3%A9t%C3%A9.wav", "b.wav",
+                                  "file://localhost/c.wav"}),
+              QList<QStringList>{expected});
+}
+
+// A name the user gives always names a file: one starting with ':' (which Qt's file classes
+// would take for a resource of the program) is a file of the current folder, like any other
+// relative name, whether or not it exists yet.
+TEST(ProgramCommandLine, ANameStartingWithAColonIsAFileOfTheCurrentFolder)
+{
+    WriteFileBytes(TestFolder() + "/:take.wav", QByteArray("RIFF"));
+    const QString here = TestFolder();
+    const QStringList expected = {here + "/:take.wav", here + "/:/icons/new.wav", here + "/-x.wav",
+                                  here + "/take two.wav"};
+    EXPECT_EQ(HandedOverByAStart({":take.wav", "--", ":/icons/new.wav", "-x.wav", "take two.wav"}),
+              QList<QStringList>{expected});
+}
+
+// A display that is named but not there (a forwarded display gone stale) does not keep the
+// files from the program already running on the user's own display: the hand-over comes first,
+// before any window system is started.
+TEST(ProgramCommandLine, AStartWithADisplayThatIsNotThereStillHandsItsFilesOver)
+{
+    EXPECT_EQ(HandedOverByAStart({"b.wav"}, {"DISPLAY=:65000"}),
+              QList<QStringList>{{TestFolder() + "/b.wav"}});
 }

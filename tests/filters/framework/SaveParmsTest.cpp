@@ -59,6 +59,9 @@ protected:
     IPresetNamePrompt* m_previousPrompt = nullptr;
 };
 
+// What the caller's array holds before a load: an empty field leaves it (the value's default).
+constexpr int kAsSet = -77;
+
 struct SetCase {
     const char* name;
     const char* stored;
@@ -74,9 +77,13 @@ const SetCase kSetCases[] = {
     {"ten characters load",   "1,2,3,4,56",              11, 0, {1, 2, 3, 4, 56}},
     {"empty value",           "",                        11, 1, {}},
     {"more than count",       "1,2,3,4,5",                3, 0, {1, 2, 3}},
-    {"leading comma",         ",1,2,3,4,5,6",            11, 0, {0}},
+    {"leading comma",         ",1,2,3,4,5,6",            11, 0, {kAsSet, 1, 2, 3, 4, 5, 6}},
     {"trailing comma",        "1,2,3,",                  11, 0, {1, 2, 3}},
-    {"empty piece ends cuts", "1,,2,3",                  11, 0, {1, 0}},
+    {"empty field in the middle", "1,,3",                11, 0, {1, kAsSet, 3}},
+    {"empty first field",     ",5,6",                    11, 0, {kAsSet, 5, 6}},
+    {"only commas",           ",,",                      11, 0, {kAsSet, kAsSet}},
+    {"empty fields and more", "1,,2,,,3",                11, 0, {1, kAsSet, 2, kAsSet, kAsSet, 3}},
+    {"empty field at the cut", "1,,3",                    2, 0, {1, kAsSet}},
     {"blanks and junk",       " 12abc, -3 ,x",           11, 0, {12, -3, 0}},
     {"beyond int range",      "99999999999,-99999999999", 11, 0, {INT_MAX, INT_MIN}},
 };
@@ -87,7 +94,7 @@ TEST_F(SaveParmsTest, LoadsStoredSetTexts)
     for (const SetCase& c : kSetCases) {
         SCOPED_TRACE(c.name);
         WriteFile("Case.pst", QByteArray("[Hiss]\nSet=") + c.stored + "\n");
-        std::vector<int> values(c.countIn + 1, -77);
+        std::vector<int> values(c.countIn + 1, kAsSet);
         int count = c.countIn;
         ASSERT_EQ(m_store.LoadPresetInts("Case", values.data(), count), c.result);
         if (c.result != 0) {
@@ -96,7 +103,7 @@ TEST_F(SaveParmsTest, LoadsStoredSetTexts)
         }
         ASSERT_EQ(count, int(c.values.size()));
         EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + count), c.values);
-        EXPECT_EQ(values[count], -77);  // nothing written past the loaded values
+        EXPECT_EQ(values[count], kAsSet);  // nothing written past the loaded values
         EXPECT_EQ(m_store.GetLastPreset(), "Case");
     }
 }
