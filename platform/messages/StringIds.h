@@ -954,3 +954,7 @@ constexpr int kStringTempKindSessionAudio = 62466;
 constexpr int kStringTempKindOther = 62467;
 // "%1 is deleted, and its audio with it: it is saved nowhere else. Discard it?"
 constexpr int kStringAskDiscardRecovered = 62468;
+// "Unknown"
+constexpr int kStringTempKindUnknown = 62490;
+// "The record of this program's temporary files in %1 could not be written (%2). Should ..."
+constexpr int kStringTempRecordNotWritten = 62491;
