@@ -23,7 +23,7 @@ targets=("$@")
                                   fuzz_ez_project_load fuzz_id3_tag fuzz_hand_over_request
                                   fuzz_cddb_reply fuzz_data_session_import
                                   fuzz_media_read fuzz_spt_trace fuzz_library_drag fuzz_wma_attributes
-                                  fuzz_wma_read fuzz_xml_save)
+                                  fuzz_wma_read fuzz_xml_save fuzz_session_journal fuzz_temp_record)
 scripts/configure.sh fuzz
 cmake --build build/fuzz -j "$(nproc)" --target fuzzers
 out=$PWD/build/fuzz
