@@ -7,18 +7,18 @@
 // destination, the clipboard's wave, an undo step's file, and their peak files), compared by
 // canonical path, and every temp wave another running program holds (engine/TempFileHolds.h)
 // with its peak file; the files that may hold audio saved nowhere else (a take, a destination, a
-// session's audio, and a wave of unknown kind that holds audio) are listed to the user first, who
-// may keep them.
+// session's audio) are listed to the user first, who may keep them.
 //
 // The start-up clean-up removes only what it can prove is garbage, by what the records of
 // programs that ended say each file is: an undo or clipboard copy goes; a session's audio goes
 // when the session, read now, no longer names it; a take or a destination is offered for
 // recovery. A temp wave of unknown kind (an earlier version's: its record says no kind, or no
 // record names it) is offered when it holds audio (a header the wave reader opens, and a whole
-// frame), and kept otherwise. A file a running program holds, one a journalled session names,
-// one that is not this account's, and one whose session cannot be read now, stays. Records judge
-// only the temp waves directly in their own folder (TempFileHolds.h), with their peak files
-// beside them. A file that cannot be deleted stays without a message.
+// frame), and kept otherwise; Delete All Temp Files lists such a wave first as well. A file a
+// running program holds, one a journalled session names, one that is not this account's, and
+// one whose session cannot be read now, stays. Records judge only the temp waves directly in
+// their own folder (TempFileHolds.h), with their peak files beside them. A file that cannot be
+// deleted stays without a message.
 #pragma once
 #include "engine/TempFileHolds.h"
 
