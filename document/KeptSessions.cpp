@@ -37,8 +37,7 @@ bool ReadJournal(QList<QByteArray>& sessions, const QString& path = SessionJourn
         return refusal == riff::OpenRefusal::Missing;
     const QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError) return false;
-    for (const QByteArray& entry : text.split('\0'))
-        if (!entry.isEmpty() && !sessions.contains(entry)) sessions << entry;
+    sessions = ParseSessionJournal(text);
     return true;
 }
 
@@ -46,9 +45,7 @@ bool WriteJournal(const QList<QByteArray>& sessions, const QString& path = Sessi
                   int* error = nullptr)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QByteArray bytes;
-    for (const QByteArray& entry : sessions) bytes += entry + '\0';
-    return ReplaceFileWith(path, bytes, error);
+    return ReplaceFileWith(path, SessionJournalText(sessions), error);
 }
 
 // Adds the entry to the journal unless it is there; false (*error the cause) when the journal
@@ -89,6 +86,25 @@ QString MegabytesText(const QString& path)
 }
 
 }  // namespace
+
+QList<QByteArray> ParseSessionJournal(const QByteArray& text)
+{
+    QList<QByteArray> entries;
+    QSet<QByteArray> seen;  // a journal of many thousand sessions reads in linear time
+    for (const QByteArray& entry : text.split('\0'))
+        if (!entry.isEmpty() && !seen.contains(entry)) {
+            seen.insert(entry);
+            entries << entry;
+        }
+    return entries;
+}
+
+QByteArray SessionJournalText(const QList<QByteArray>& entries)
+{
+    QByteArray bytes;
+    for (const QByteArray& entry : entries) bytes += entry + '\0';
+    return bytes;
+}
 
 QString SessionJournalPath()
 {
@@ -137,6 +153,7 @@ QStringList TellBackupsOfSavedRecordings()
 {
     QList<QByteArray> told, sessions;
     if (!ReadJournal(told, ToldBackupsPath()) || !ReadJournal(sessions)) return {};
+    const QSet<QByteArray> toldBefore(told.cbegin(), told.cend());
     QList<QByteArray> stillThere;
     QStringList toldNow;
     for (const QByteArray& entry : sessions) {
@@ -146,7 +163,7 @@ QStringList TellBackupsOfSavedRecordings()
         if (backup.isEmpty()) continue;
         const QByteArray key = QFile::encodeName(backup);
         stillThere << key;
-        if (told.contains(key)) continue;
+        if (toldBefore.contains(key)) continue;
         ShowMessage(LoadStringId(kStringBackupOfSavedRecording)
                         .arg(backup, recording, MegabytesText(backup), session),
                     Msg::Ok | Msg::IconInformation);

@@ -6,6 +6,8 @@
 // (engine/TempFileHolds.h), so that the clean-up at start keeps what a session still reads.
 // GUI thread.
 #pragma once
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,3 +32,9 @@ QStringList TellBackupsOfSavedRecordings();
 
 // The journal's path.
 QString SessionJournalPath();
+
+// The entries of a journal's text (each native path ended by a NUL byte): in the order of their
+// first appearance, each once, empty ones left out.
+QList<QByteArray> ParseSessionJournal(const QByteArray& text);
+// The journal's text of the entries.
+QByteArray SessionJournalText(const QList<QByteArray>& entries);

@@ -5,14 +5,26 @@
 #include "PathHelpers.h"
 #include "WorkFiles.h"
 
+#include "platform/messages/MessageBox.h"
+#include "platform/messages/StringIds.h"
+#include "platform/messages/StringTable.h"
+#include "platform/messages/SystemErrorText.h"
 #include "platform/riff/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,56 +79,58 @@ QByteArray LineOf(const QString& path, const TempFileUse& use)
 
 using Entry = LeftTempRecord::Entry;
 
-// The entries of a record's text, one per path as its last line says.
-QList<Entry> ParseRecord(const QByteArray& text)
+bool HoldsControlCharacter(const QString& text)
 {
-    QList<Entry> entries;
-    QHash<QString, qsizetype> indexOf;
-    QList<QByteArray> lines = text.split('\n');
-    lines.removeLast();  // what follows the last '\n': empty, or a line cut short
-    for (const QByteArray& line : lines) {
-        if (line.isEmpty()) continue;
-        Entry entry;
-        if (line.startsWith('/')) {
-            entry.path = QString::fromUtf8(line);  // an earlier version's record: a bare path
-        } else {
-            const QList<QByteArray> fields = line.split('\t');
-            if (fields.size() < 2 || fields[1].isEmpty()) continue;
-            entry.use.kind = KindOf(fields[0]);
-            entry.path = Decoded(fields[1]);
-            if (fields.size() > 2) entry.use.owner = Decoded(fields[2]);
-        }
-        const auto found = indexOf.constFind(entry.path);
-        if (found != indexOf.cend()) {
-            entries[*found].use = entry.use;
-            continue;
-        }
-        indexOf.insert(entry.path, entries.size());
-        entries << entry;
-    }
-    return entries;
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-QList<Entry> ReadRecord(int fd)
+// An absolute path as the program writes one: clean (no "..", ".", doubled or trailing '/'),
+// free of control characters (a NUL would cut it short on its way to the system).
+bool IsPlainAbsolutePath(const QString& path)
+{
+    return path.startsWith(u'/') && QDir::cleanPath(path) == path && !HoldsControlCharacter(path);
+}
+
+// The entry of a line, when the line speaks of a temp wave directly in the folder (clean).
+std::optional<Entry> EntryOfLine(const QByteArray& line, const QString& folder)
+{
+    Entry entry;
+    if (line.startsWith('/')) {
+        entry.path = QString::fromUtf8(line);  // an earlier version's record: a bare path
+    } else {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() < 2 || fields[1].isEmpty()) return std::nullopt;
+        entry.use.kind = KindOf(fields[0]);
+        entry.path = Decoded(fields[1]);
+        if (fields.size() > 2) entry.use.owner = Decoded(fields[2]);
+    }
+    if (!IsPlainAbsolutePath(entry.path) || ParentFolderOf(entry.path) != folder ||
+        !IsHandedOutTempWaveName(FileNameOf(entry.path)))
+        return std::nullopt;
+    if (!IsPlainAbsolutePath(entry.use.owner)) entry.use.owner.clear();  // shown only: a name
+    return entry;
+}
+
+QList<Entry> ReadRecord(int fd, const QString& folder)
 {
     QFile record;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size > kMaxRecordBytes) return {};
     if (!record.open(::dup(fd), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return {};
     record.seek(0);
-    return ParseRecord(record.read(st.st_size));
-}
-
-QString OwnRecordName()
-{
-    return kRecordPrefix + QString::number(::getpid());
+    return ParseTempRecord(record.read(st.st_size), folder);
 }
 
 // This process's open, locked records by folder (they stay open until the process ends), and
 // the use last written for each path.
+struct OwnRecord {
+    int fd = -1;
+    QString name;
+};
 struct OwnRecords {
     QMutex mutex;
-    QHash<QString, int> fdByFolder;
+    QHash<QString, OwnRecord> byFolder;
     QHash<QString, TempFileUse> written;
 };
 
@@ -126,16 +140,52 @@ OwnRecords& Records()
     return records;
 }
 
-int OpenOwnRecord(const QString& folder)
+// A name no other process has: the number tells a reader whose it is, the token keeps two
+// processes of one number (a later boot, another pid namespace) apart.
+QString NewOwnRecordName()
 {
-    const QByteArray path = QFile::encodeName(JoinPath(folder, OwnRecordName()));
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
+    const quint64 token = QRandomGenerator::system()->generate64();
+    return kRecordPrefix + QString::number(::getpid()) + u'-' +
+           QString::number(token, 16).rightJustified(16, u'0');
+}
+
+// Creates and locks a record of this process in the folder; -1 (errno set) when it cannot.
+OwnRecord OpenOwnRecord(const QString& folder)
+{
+    constexpr int kTries = 8;  // a clash of two random tokens is all but impossible
+    for (int i = 0; i < kTries; ++i) {
+        OwnRecord record{-1, NewOwnRecordName()};
+        const QByteArray path = QFile::encodeName(JoinPath(folder, record.name));
+        record.fd = ::open(path.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
+        if (record.fd < 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        if (::flock(record.fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(record.fd);
+            errno = error;
+            return {};
+        }
+        return record;
     }
-    return fd;
+    return {};
+}
+
+// The first record of this process that cannot be written is told, on the GUI thread: the
+// caller may be a device thread, and holds the records' lock.
+void TellRecordNotWritten(const QString& folder, int error)
+{
+    static std::atomic<bool> told{false};
+    if (told.exchange(true)) return;
+    const QString text =
+        LoadStringId(kStringTempRecordNotWritten).arg(folder, SystemErrorText(error));
+    const auto show = [text] { ShowMessage(text, Msg::Ok | Msg::IconWarning); };
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+    else
+        show();
 }
 
 bool WriteAll(int fd, const QByteArray& bytes)
@@ -158,22 +208,20 @@ struct OtherRecord {
     bool ours = false;
 };
 
-// The records in the folder but the one this process holds. A record under this process's name
-// that it has not opened yet was left by an ended program of the same number (the numbers
-// start again at each boot): it is another's.
+// The records in the folder but the one this process holds.
 QStringList OtherRecordPaths(const QString& folder)
 {
-    bool ownOpen = false;
+    QString own;
     {
         OwnRecords& records = Records();
         QMutexLocker lock(&records.mutex);
-        ownOpen = records.fdByFolder.contains(folder);
+        own = records.byFolder.value(QDir::cleanPath(folder)).name;
     }
     QStringList paths;
     const QStringList names =
         QDir(folder).entryList({kRecordPrefix + '*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names)
-        if (!ownOpen || name != OwnRecordName()) paths << JoinPath(folder, name);
+        if (name != own) paths << JoinPath(folder, name);
     return paths;
 }
 
@@ -196,7 +244,7 @@ void ForEachOtherRecord(const QString& folder, Visit visit)
     for (const QString& path : OtherRecordPaths(folder)) {
         const OtherRecord record = OpenOtherRecord(path, false);
         if (record.fd < 0) continue;
-        visit(record, ReadRecord(record.fd));
+        visit(record, ReadRecord(record.fd, folder));
         ::close(record.fd);
     }
 }
@@ -216,18 +264,24 @@ QHash<QString, TempFileUse> OwnUsesIn(const QString& folder)
 
 bool HoldTempFile(const QString& path, const TempFileUse& use)
 {
-    const QString folder = ParentFolderOf(path);
+    const QString folder = QDir::cleanPath(ParentFolderOf(path));
     OwnRecords& records = Records();
     QMutexLocker lock(&records.mutex);
     const auto written = records.written.constFind(path);
     if (written != records.written.cend() && *written == use) return true;
-    auto found = records.fdByFolder.find(folder);
-    if (found == records.fdByFolder.end()) {
-        const int fd = OpenOwnRecord(folder);
-        if (fd < 0) return false;
-        found = records.fdByFolder.insert(folder, fd);
+    auto found = records.byFolder.find(folder);
+    if (found == records.byFolder.end()) {
+        const OwnRecord record = OpenOwnRecord(folder);
+        if (record.fd < 0) {
+            TellRecordNotWritten(folder, errno);
+            return false;
+        }
+        found = records.byFolder.insert(folder, record);
     }
-    if (!WriteAll(found.value(), LineOf(path, use))) return false;
+    if (!WriteAll(found->fd, LineOf(path, use))) {
+        TellRecordNotWritten(folder, errno ? errno : EIO);
+        return false;
+    }
     records.written.insert(path, use);
     return true;
 }
@@ -308,7 +362,7 @@ std::vector<std::unique_ptr<LeftTempRecord>> LeftTempRecord::TakeAll(const QStri
             ::close(record.fd);
             continue;
         }
-        taken.emplace_back(new LeftTempRecord(path, record.fd, ReadRecord(record.fd)));
+        taken.emplace_back(new LeftTempRecord(path, record.fd, ReadRecord(record.fd, folder)));
     }
     return taken;
 }
@@ -316,9 +370,42 @@ std::vector<std::unique_ptr<LeftTempRecord>> LeftTempRecord::TakeAll(const QStri
 bool LeftTempRecord::Keep(const QList<Entry>& kept)
 {
     if (kept.isEmpty()) return QFile::remove(m_path) || !QFile::exists(m_path);
-    QByteArray text;
-    for (const Entry& entry : kept) text += LineOf(entry.path, entry.use);
-    if (!ReplaceFileWith(m_path, text)) return false;
+    if (!ReplaceFileWith(m_path, TempRecordText(kept))) return false;
     m_entries = kept;
     return true;
+}
+
+QList<Entry> ParseTempRecord(const QByteArray& text, const QString& folder)
+{
+    const QString cleanFolder = QDir::cleanPath(folder);
+    QList<Entry> entries;
+    QHash<QString, qsizetype> indexOf;
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeLast();  // what follows the last '\n': empty, or a line cut short
+    for (const QByteArray& line : lines) {
+        const std::optional<Entry> entry = EntryOfLine(line, cleanFolder);
+        if (!entry) continue;
+        const auto found = indexOf.constFind(entry->path);
+        if (found != indexOf.cend()) {
+            entries[*found].use = entry->use;
+            continue;
+        }
+        indexOf.insert(entry->path, entries.size());
+        entries << *entry;
+    }
+    return entries;
+}
+
+QByteArray TempRecordText(const QList<Entry>& entries)
+{
+    QByteArray text;
+    for (const Entry& entry : entries) text += LineOf(entry.path, entry.use);
+    return text;
+}
+
+bool IsHandedOutTempWaveName(const QString& fileName)
+{
+    static const QRegularExpression kHandedOut(
+        QStringLiteral("^ovtmp[0-9]+(_part[0-9]+)?\\.[wW][aA][vV]$"));
+    return kHandedOut.match(fileName).hasMatch();
 }

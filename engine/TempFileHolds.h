@@ -1,17 +1,25 @@
 // engine/TempFileHolds.h — which temp waves each program made, and what each one is. Every temp
-// wave name a program hands out is added to a record of its own in that temp folder
-// (".ovheld-<pid>"), with what the file is for, at once, before the file is written: so that
-// whenever the program ends (a kill, a power cut), the next start knows an undo copy from a take.
-// The program keeps the record open with an exclusive flock() for as long as it runs; the lock
-// ends with the process, however it ends. Delete All Temp Files of one program never deletes
-// what another running program holds; the record of a program that ended stays until the start-up
-// clean-up has settled each file it names (shell/TempFileCleaner.h).
+// wave name a program hands out is added to a record of its own in that temp folder, with what
+// the file is for, at once, before the file is written: so that whenever the program ends (a
+// kill, a power cut), the next start knows an undo copy from a take. A record's name is its
+// process's alone, ".ovheld-<pid>-<random token>" (process numbers repeat: at each boot, and in
+// every pid namespace of a container), and it is created new (never an older file under that
+// name, never through a link); earlier versions' ".ovheld-<pid>" records are still read. The
+// program keeps its record open with an exclusive flock() for as long as it runs; the lock ends
+// with the process, however it ends. A record that cannot be made or written is told to the user
+// once. Delete All Temp Files of one program never deletes what another running program holds;
+// the record of a program that ended stays until the start-up clean-up has settled each file it
+// names (shell/TempFileCleaner.h).
 //
 // A record holds one line per file, ended by '\n': "<kind>\t<path>\t<owner>", the path and the
 // owner percent-encoded. Records of earlier versions hold the bare absolute path on a line; they
 // read as files of unknown kind. A later line for a path replaces what an earlier one said (each
 // session file written names its audio again, with itself as the owner). A line not ended by
-// '\n' (a write cut short) is not read.
+// '\n' (a write cut short) is not read. A record speaks only of files the program makes in its
+// own folder: a line whose path is not an absolute, clean path of a temp wave name the program
+// hands out ("ovtmp<n>.wav", a take's part "ovtmp<n>_part<k>.wav") directly in the record's
+// folder, or that holds a control character, is ignored; an owner that is not an absolute, clean
+// path free of control characters is dropped.
 // Thread-safe.
 #pragma once
 #include <QHash>
@@ -41,7 +49,9 @@ struct TempFileUse {
 
 // Adds the path (an absolute path of a file in its folder) with its use to this process's record
 // of that folder, creating and locking the record on first use; a path whose use this process
-// already recorded as the same is not written again. False when the record cannot be written.
+// already recorded as the same is not written again. False when the record cannot be written;
+// the first such failure of the process is told to the user (queued to the GUI thread, so that
+// any thread may hold a file).
 bool HoldTempFile(const QString& path, const TempFileUse& use = {});
 
 // A file made from one this process recorded (a take's next part) is recorded with the same
@@ -91,3 +101,14 @@ private:
     int m_fd = -1;
     QList<Entry> m_entries;
 };
+
+// The entries a record's text gives when the record lies in `folder`, one per path as its last
+// line for it says, in the order of their first lines; lines the header says are ignored are.
+QList<LeftTempRecord::Entry> ParseTempRecord(const QByteArray& text, const QString& folder);
+
+// The text of a record that names the entries: the lines HoldTempFile writes.
+QByteArray TempRecordText(const QList<LeftTempRecord::Entry>& entries);
+
+// True for a file name the program hands out for temp waves: "ovtmp<n>.wav" or a take's part
+// "ovtmp<n>_part<k>.wav" (the extension in any letter case).
+bool IsHandedOutTempWaveName(const QString& fileName);

@@ -123,7 +123,7 @@ QString MakeTempWaveName(const TempFileUse& use)
     if (found == 0) return QString();
     g_lastTempNumber = found;
     const QString name = TempWavePath(folder, found);
-    HoldTempFile(name, use);  // what it is, before anything is written to it
+    HoldTempFile(name, use);  // what it is, before anything is written to it (a failure is told)
     return name;
 }
 

@@ -13,8 +13,10 @@
 #include "dialogs/presets/PresetArchive.h"
 #include "discs/burn/EzProject.h"
 #include "document/CutList.h"
+#include "document/KeptSessions.h"
 #include "engine/PeakFile.h"
 #include "engine/ShellServices.h"
+#include "engine/TempFileHolds.h"
 #include "engine/TempNames.h"
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/AiffFile.h"
@@ -658,6 +660,29 @@ void HandOverSeeds(const QString& root)
           EncodeHandOverRequest({QStringLiteral("/m/Caf\u00e9\u00a0\u4e2d.mp3"), QString()}));
 }
 
+// A journal of kept sessions (with an entry twice and one holding a newline) and temp-file
+// records as the program writes them, with an earlier version's bare path and lines the reader
+// ignores.
+void JournalAndRecordSeeds(const QString& root)
+{
+    Write(root + "/fuzz_session_journal", "journal",
+          SessionJournalText({"/music/take.ses", "/music/odd\nname.ses", "/music/take.ses"}));
+    const QString folder = QStringLiteral("/home/u/.cache/Orvane Studios/Tarsel75/T");
+    const QList<LeftTempRecord::Entry> entries{
+        {folder + "/ovtmp1.wav", {TempFileKind::Copy, {}}},
+        {folder + "/ovtmp2.wav", {TempFileKind::Take, {}}},
+        {folder + "/ovtmp2_part2.wav", {TempFileKind::Take, {}}},
+        {folder + "/ovtmp3.wav", {TempFileKind::Destination, QStringLiteral("/music/a b.wav")}},
+        {folder + "/ovtmp4.wav", {TempFileKind::SessionAudio, QStringLiteral("/music/x.ses")}},
+    };
+    const QByteArray f = QFile::encodeName(folder);
+    Write(root + "/fuzz_temp_record", "record", TempRecordText(entries));
+    Write(root + "/fuzz_temp_record", "earlier", f + "/ovtmp5.wav\n" + f + "/ovtmp6.wav");
+    Write(root + "/fuzz_temp_record", "outside",
+          "copy\t" + f + "/%2E%2E/ovtmp7.wav\t\ntake\t/home/u/x.wav\t/etc/passwd\n" + "take\t" + f +
+              "/ovtmp8.wav%00\t\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -690,5 +715,6 @@ int main(int argc, char** argv)
     MediaSeeds(root);
     WmaSeeds(root);
     LibraryDragSeeds(root);
+    JournalAndRecordSeeds(root);
     return 0;
 }

@@ -24,7 +24,8 @@ targets=("$@")
                                   fuzz_cddb_reply fuzz_data_session_import
                                   fuzz_media_read fuzz_spt_trace fuzz_library_drag fuzz_wma_attributes
                                   fuzz_wma_read fuzz_xml_save
-                                  fuzz_settings_file fuzz_command_line fuzz_cddb_http fuzz_preset_set)
+                                  fuzz_settings_file fuzz_command_line fuzz_cddb_http fuzz_preset_set
+                                  fuzz_session_journal fuzz_temp_record)
 scripts/configure.sh fuzz
 cmake --build build/fuzz -j "$(nproc)" --target fuzzers
 out=$PWD/build/fuzz

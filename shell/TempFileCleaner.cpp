@@ -3,6 +3,7 @@
 
 #include "document/KeptSessions.h"
 #include "document/SessionFiles.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
@@ -73,6 +74,23 @@ bool IsUserAudio(TempFileKind kind)
            kind == TempFileKind::SessionAudio;
 }
 
+// A wave the program's reader opens, with at least one whole frame: a temp wave of unknown kind
+// that holds audio may be a take of an earlier version, saved nowhere else.
+bool HoldsAudio(const QString& path)
+{
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0, align = 0;
+    return wavefile::GetFileInfo(path, bytes, channels, rate, &align, nullptr, true, nullptr,
+                                 nullptr) == 0 &&
+           align > 0 && bytes >= uint32_t(align);
+}
+
+// A file of unknown kind counts as user audio when it is a wave that holds audio.
+bool IsUserAudio(TempFileKind kind, const QString& wave)
+{
+    return kind == TempFileKind::Unknown ? HoldsAudio(wave) : IsUserAudio(kind);
+}
+
 // The kind recorded for a temp wave or, for a peak file, for the wave it belongs to.
 QHash<QString, TempFileKind> KindsByCanonicalPath(const QString& tempFolder)
 {
@@ -126,6 +144,8 @@ bool SessionNoLongerNames(const QString& session, const QString& canonicalPath)
     return !named.isEmpty() && !CanonicalSet(named, false).contains(canonicalPath);
 }
 
+// A file of unknown kind (an earlier version's, or one two records disagree on) is offered when
+// it holds audio, and kept otherwise.
 Verdict Judge(const Entry& entry, const StartFacts& facts)
 {
     struct stat st {};
@@ -147,13 +167,13 @@ Verdict Judge(const Entry& entry, const StartFacts& facts)
         case TempFileKind::Unknown:
             break;
     }
-    return Verdict::Keep;
+    return HoldsAudio(entry.path) ? Verdict::Offer : Verdict::Keep;
 }
 
-// Removes the peak file of a wave that is gone, when it is this account's regular file.
+// Removes the peak file beside a wave that is gone, when it is this account's regular file.
 void RemovePeakFileOf(const QString& wave, const StartFacts& facts, QStringList& deleted)
 {
-    const QString peak = CWaveUtils::PeakFileNameOf(wave);
+    const QString peak = CWaveUtils::PeakFileBesideOf(wave);
     struct stat st {};
     if (::lstat(QFile::encodeName(peak).constData(), &st) != 0 || !IsOwnRegularFile(st) ||
         facts.held.contains(Canonical(peak)))
@@ -189,6 +209,20 @@ void Settle(LeftTempRecord& record, const StartFacts& facts, LeftoverCleanUp& re
     if (kept.size() != record.Entries().size()) record.Keep(kept);
 }
 
+// The temp waves in the folder that no record names (made by a version that kept no records, or
+// by a program whose record could not be written) and that hold audio, as files of unknown kind.
+QList<Entry> UnrecordedAudio(const QString& tempFolder)
+{
+    QSet<QString> recorded = CanonicalSet(TempFilesRecordedElsewhere(tempFolder), false);
+    recorded.unite(CanonicalSet(RecordedTempFileUses(tempFolder).keys(), false));
+    QList<Entry> found;
+    for (const QFileInfo& file : TempFilesIn(tempFolder))
+        if (IsHandedOutTempWaveName(file.fileName()) &&
+            !recorded.contains(Canonical(file.filePath())) && HoldsAudio(file.filePath()))
+            found << Entry{file.filePath(), {}};
+    return found;
+}
+
 }  // namespace
 
 TempFilesToDelete FindTempFilesToDelete(const QString& tempFolder, const QStringList& filesInUse)
@@ -200,10 +234,24 @@ TempFilesToDelete FindTempFilesToDelete(const QString& tempFolder, const QString
     const QSet<QString> inUse = CanonicalSet(
         filesInUse + TempFilesHeldElsewhere(tempFolder) + TempFilesHeldHere(tempFolder), true);
     const QHash<QString, TempFileKind> kinds = KindsByCanonicalPath(tempFolder);
+    QList<QFileInfo> peaks;
+    QSet<QString> userAudioPeaks;  // the peak files of the user audio: they go with their wave
     for (const QFileInfo& entry : TempFilesIn(tempFolder)) {
         const QString canonical = Canonical(entry.filePath());
         if (inUse.contains(canonical)) continue;
-        const bool userAudio = IsUserAudio(kinds.value(canonical, TempFileKind::Unknown));
+        if (IsPeakFile(entry.filePath())) {
+            peaks << entry;
+            continue;
+        }
+        const TempFileKind kind = kinds.value(canonical, TempFileKind::Unknown);
+        const bool userAudio = IsUserAudio(kind, entry.filePath());
+        (userAudio ? found.userAudio : found.other) << entry.filePath();
+        if (userAudio) userAudioPeaks.insert(Canonical(CWaveUtils::PeakFileBesideOf(canonical)));
+    }
+    for (const QFileInfo& entry : peaks) {
+        const QString canonical = Canonical(entry.filePath());
+        const bool userAudio = userAudioPeaks.contains(canonical) ||
+                               IsUserAudio(kinds.value(canonical, TempFileKind::Unknown));
         (userAudio ? found.userAudio : found.other) << entry.filePath();
     }
     return found;
@@ -247,10 +295,14 @@ LeftoverCleanUp DeleteLeftoverTempFiles(const QString& tempFolder)
     StartFacts facts;
     facts.held = CanonicalSet(TempFilesHeldElsewhere(tempFolder), true);
     const std::vector<std::unique_ptr<LeftTempRecord>> left = LeftTempRecord::TakeAll(tempFolder);
-    if (left.empty()) return result;
+    const QList<Entry> unrecorded = UnrecordedAudio(tempFolder);
+    if (left.empty() && unrecorded.isEmpty()) return result;
     facts.journalled = CanonicalSet(FilesOfJournalledSessions(), false);
     facts.uses = UsesOf(left);
     for (const auto& record : left) Settle(*record, facts, result);
+    for (const Entry& entry : unrecorded)
+        if (Judge(entry, facts) == Verdict::Offer)
+            result.offered << RecoverableTempFile{entry.path, entry.use};
     return result;
 }
 
@@ -263,8 +315,9 @@ QString TempFileKindText(TempFileKind kind)
             return LoadStringId(kStringTempKindDestination);
         case TempFileKind::SessionAudio:
             return LoadStringId(kStringTempKindSessionAudio);
-        case TempFileKind::Copy:
         case TempFileKind::Unknown:
+            return LoadStringId(kStringTempKindUnknown);
+        case TempFileKind::Copy:
             break;
     }
     return LoadStringId(kStringTempKindOther);

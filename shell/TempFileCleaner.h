@@ -12,10 +12,13 @@
 // The start-up clean-up removes only what it can prove is garbage, by what the records of
 // programs that ended say each file is: an undo or clipboard copy goes; a session's audio goes
 // when the session, read now, no longer names it; a take or a destination is offered for
-// recovery. A file no record of this account describes (made before records said what files
-// are, or by another account), one a running program holds, one a journalled session names,
-// one that is not this account's, and one whose session cannot be read now, stays.
-// A file that cannot be deleted stays without a message.
+// recovery. A temp wave of unknown kind (an earlier version's: its record says no kind, or no
+// record names it) is offered when it holds audio (a header the wave reader opens, and a whole
+// frame), and kept otherwise; Delete All Temp Files lists such a wave first as well. A file a
+// running program holds, one a journalled session names, one that is not this account's, and
+// one whose session cannot be read now, stays. Records judge only the temp waves directly in
+// their own folder (TempFileHolds.h), with their peak files beside them. A file that cannot be
+// deleted stays without a message.
 #pragma once
 #include "engine/TempFileHolds.h"
 

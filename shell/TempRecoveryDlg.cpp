@@ -43,6 +43,7 @@ QString LengthText(const QString& path)
 QString OriginText(const RecoverableTempFile& file)
 {
     if (file.use.kind == TempFileKind::Take) return QStringLiteral("Record File");
+    if (file.use.kind == TempFileKind::Unknown) return {};  // an earlier version's: not known
     return file.use.owner.isEmpty() ? QStringLiteral("A new file") : file.use.owner;
 }
 

@@ -960,3 +960,7 @@ constexpr int kStringAskDeleteFile = 62478;
 constexpr int kStringRecoveredFileOpen = 62479;
 // "%1 is saved, but its markers could not be saved in its peak file %2 (%3). A peak file ..."
 constexpr int kStringRenderMarkersNotSaved = 62480;
+// "Unknown"
+constexpr int kStringTempKindUnknown = 62490;
+// "The record of this program's temporary files in %1 could not be written (%2). Should ..."
+constexpr int kStringTempRecordNotWritten = 62491;

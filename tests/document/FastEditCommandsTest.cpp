@@ -20,6 +20,7 @@
 #include "platform/ui/ToolWindow.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -201,8 +202,12 @@ std::function<void(EditProgram&)> Named(const char* name)
 QStringList RecordedKindsOf(const QString& file)
 {
     const QFileInfo info(file);
-    QFile record(info.absolutePath() + "/.ovheld-" +
-                 QString::number(QCoreApplication::applicationPid()));
+    const QStringList names =
+        QDir(info.absolutePath())
+            .entryList({".ovheld-" + QString::number(QCoreApplication::applicationPid()) + "-*"},
+                       QDir::Files | QDir::Hidden);
+    if (names.size() != 1) return {};
+    QFile record(info.absolutePath() + "/" + names[0]);
     if (!record.open(QIODevice::ReadOnly)) return {};
     const QByteArray path = QFile::encodeName(info.absoluteFilePath()).toPercentEncoding("/");
     QStringList kinds;

@@ -88,4 +88,35 @@ TEST_F(KeptSessions, OnlyASessionThatIsProvablyGoneLeavesTheJournal)
               (QList<QByteArray>{QFile::encodeName(readable), QFile::encodeName(outOfReach)}));
 }
 
+// A journal of many sessions (years of them kept) reads whole: each session once, in the order
+// it was entered, the gone ones dropped, a readable one's files found among thousands.
+TEST_F(KeptSessions, ABigJournalIsReadWholeAndInOrder)
+{
+    CCutList session;
+    const QString readable = OpenSession(session, "kept.wav");
+    const QString cut = session.History().back().file;
+    session.Reset(true);
+    constexpr int kSessions = 33000;
+    QList<QByteArray> written, expected;
+    for (int i = 0; i < kSessions; ++i) {
+        // Out of reach (their disk not mounted) but for every thousandth, which is gone.
+        const QString folder = i % 1000 == 999 ? TestFolder() : TestFolder() + "/usb";
+        const QByteArray entry = QFile::encodeName(folder + QStringLiteral("/take%1.ses").arg(i));
+        written << entry;
+        if (i % 1000 != 999) expected << entry;
+        if (i % 100 == 0) written << entry;  // entered twice
+        if (i == kSessions / 2) {
+            written << QFile::encodeName(readable);
+            expected << QFile::encodeName(readable);
+        }
+    }
+    QFile journal(SessionJournalPath());
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    ASSERT_EQ(journal.write(SessionJournalText(written)), SessionJournalText(written).size());
+    journal.close();
+
+    EXPECT_EQ(FilesOfJournalledSessions().count(cut), 1);
+    EXPECT_EQ(Journal(), expected);
+}
+
 }  // namespace

@@ -4,18 +4,22 @@
 #include "engine/ShellServices.h"
 #include "engine/TempFileHolds.h"
 #include "engine/TempNames.h"
+#include "platform/messages/SystemErrorText.h"
 #include "platform/profile/Profile.h"
 #include "tests/engine/TempHolder.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -252,6 +256,123 @@ TEST_F(TempFolderTest, ARecordSaysWhatEachFileIs)
     auto left = LeftTempRecord::TakeAll(folder);
     ASSERT_EQ(left.size(), 1u) << "only the ended program's record; this process's is held";
     EXPECT_EQ(left[0]->Entries().size(), 1);
+}
+
+// A program killed with this process's number (a boot ago, or in another pid namespace, where
+// the first programs are 1 and 2) left its record: this process makes a record of its own
+// beside it, and the record left keeps saying what its files are.
+TEST_F(TempFolderTest, ARecordLeftUnderThisProcesssNumberStaysTheOtherProgramsOwn)
+{
+    const QString folder = TestFolder() + "/temp";
+    g_strTempPath = folder;
+    QDir().mkpath(folder);
+    const QString left = folder + "/.ovheld-" + QString::number(::getpid());
+    const QString take = folder + "/ovtmp900.wav";
+    const QByteArray text = "take\t" + QFile::encodeName(take) + "\t\n";
+    QFile record(left);
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(text);
+    record.close();
+
+    const QString own = MakeTempWaveName({TempFileKind::Copy, {}});
+    ASSERT_FALSE(own.isEmpty());
+    const QStringList records = RecordsIn(folder);
+    ASSERT_EQ(records.size(), 2);
+    for (const QString& name : records) {
+        if (name == QFileInfo(left).fileName()) continue;
+        EXPECT_TRUE(name.startsWith(".ovheld-" + QString::number(::getpid()) + "-"))
+            << name.toStdString();
+        EXPECT_EQ(QFileInfo(folder + "/" + name).permissions() & kOwnerBits,
+                  QFile::ReadOwner | QFile::WriteOwner);
+    }
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_EQ(record.readAll(), text) << "nothing of this process is written into it";
+    record.close();
+    EXPECT_EQ(TempFilesRecordedElsewhere(folder), QStringList{take});
+    EXPECT_TRUE(TempFilesHeldElsewhere(folder).isEmpty()) << "its program is gone";
+    const auto taken = LeftTempRecord::TakeAll(folder);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0]->Path(), left);
+    ASSERT_EQ(taken[0]->Entries().size(), 1);
+    EXPECT_EQ(taken[0]->Entries()[0].path, take);
+    EXPECT_EQ(int(taken[0]->Entries()[0].use.kind), int(TempFileKind::Take));
+}
+
+// A record that cannot be made is told once, on the GUI thread, whichever thread made the file.
+TEST_F(TempFolderTest, ARecordThatCannotBeWrittenIsToldOnceOnTheGuiThread)
+{
+    const QString missing = TestFolder() + "/missing";
+    TestMessages().Clear();
+    bool held = true;
+    std::thread worker([&] {
+        held = HoldTempFile(missing + "/ovtmp1.wav", {TempFileKind::Take, {}});
+    });
+    worker.join();
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(TestMessages().Texts().empty()) << "not shown from the worker";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(TestMessages().Texts().size(), 1u);
+    EXPECT_TRUE(TestMessages().Texts()[0].contains(missing));
+    EXPECT_TRUE(TestMessages().Texts()[0].contains(SystemErrorText(ENOENT)));
+
+    EXPECT_FALSE(HoldTempFile(TestFolder() + "/missing2/ovtmp2.wav", {TempFileKind::Take, {}}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TestMessages().Texts().size(), 1u) << "told once";
+}
+
+// A record line is read only when it names a temp wave the program hands out directly in the
+// record's folder; an owner is kept only as an absolute, clean name.
+TEST(TempRecordText, OnlyTheRecordsOwnTempWavesAreRead)
+{
+    const QByteArray f = "/home/u/.cache/T";
+    const QString folder = QString::fromUtf8(f);
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QList<LeftTempRecord::Entry> expected;
+    };
+    using E = LeftTempRecord::Entry;
+    const E take{folder + "/ovtmp1.wav", {TempFileKind::Take, {}}};
+    // clang-format off
+    const Case cases[] = {
+        {"a take", "take\t" + f + "/ovtmp1.wav\t\n", {take}},
+        {"a take's part", "take\t" + f + "/ovtmp1_part2.wav\t\n",
+         {{folder + "/ovtmp1_part2.wav", {TempFileKind::Take, {}}}}},
+        {"an earlier version's bare path", f + "/ovtmp1.wav\n", {{folder + "/ovtmp1.wav", {}}}},
+        {"a file elsewhere in the home", "copy\t/home/u/music/ovtmp1.wav\t\n", {}},
+        {"another name", "copy\t" + f + "/song.wav\t\n", {}},
+        {"climbing out", "copy\t" + f + "/../../../../ovtmp1.wav\t\n", {}},
+        {"climbing out, percent-escaped", "copy\t" + f + "/%2E%2E/ovtmp1.wav\t\n", {}},
+        {"a relative name", "copy\tovtmp1.wav\t\n", {}},
+        {"a bare relative name", "ovtmp1.wav\n", {}},
+        {"a sub-folder", "copy\t" + f + "/sub/ovtmp1.wav\t\n", {}},
+        {"a doubled slash", "copy\t" + f + "//ovtmp1.wav\t\n", {}},
+        {"a NUL escaped", "take\t" + f + "/ovtmp1.wav%00x\t\n" + "take\t" + f + "/ovtmp1.wav\t\n",
+         {take}},
+        {"a NUL in a bare path", f + QByteArray("/ovtmp1.wav\0x\n", 14), {}},
+        {"a newline escaped", "take\t" + f + "/ovtmp1.wav%0A\t\n", {}},
+        {"an outside origin is only a name", "destination\t" + f + "/ovtmp1.wav\t/etc/passwd\n",
+         {{folder + "/ovtmp1.wav", {TempFileKind::Destination, "/etc/passwd"}}}},
+        {"a relative origin", "destination\t" + f + "/ovtmp1.wav\tx.wav\n",
+         {{folder + "/ovtmp1.wav", {TempFileKind::Destination, {}}}}},
+        {"an unclean origin", "destination\t" + f + "/ovtmp1.wav\t/a/../b.wav\n",
+         {{folder + "/ovtmp1.wav", {TempFileKind::Destination, {}}}}},
+        {"an origin with a control character", "destination\t" + f + "/ovtmp1.wav\t/a%1B.wav\n",
+         {{folder + "/ovtmp1.wav", {TempFileKind::Destination, {}}}}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& spelling : {folder, folder + "/"}) {
+            const QList<E> read = ParseTempRecord(c.text, spelling);
+            ASSERT_EQ(read.size(), c.expected.size());
+            for (qsizetype i = 0; i < read.size(); ++i) {
+                EXPECT_EQ(read[i].path, c.expected[i].path);
+                EXPECT_EQ(read[i].use, c.expected[i].use);
+            }
+            EXPECT_EQ(ParseTempRecord(TempRecordText(read), folder).size(), read.size());
+        }
+    }
 }
 
 }  // namespace

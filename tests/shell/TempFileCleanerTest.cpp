@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <functional>
 #include <memory>
@@ -139,9 +140,26 @@ protected:
     QString m_folder;
 };
 
+// The record of the program of that number ("" when there is none).
 QString Record(const QString& folder, qint64 pid)
 {
-    return folder + "/.ovheld-" + QString::number(pid);
+    const QStringList names = QDir(folder).entryList({".ovheld-" + QString::number(pid) + "-*"},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    return names.size() == 1 ? folder + "/" + names[0] : QString();
+}
+
+// The record's lines written again as an earlier version wrote them: bare paths, no kinds.
+void WriteAsEarlierVersion(const QString& record)
+{
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bare;
+    for (const LeftTempRecord::Entry& entry :
+         ParseTempRecord(file.readAll(), QFileInfo(record).absolutePath()))
+        bare += QFile::encodeName(entry.path) + '\n';
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bare);
 }
 
 TEST_F(StartUpCleanUp, RemovesOnlyProvenGarbageAndOffersWhatTheUserMayWant)
@@ -191,7 +209,7 @@ TEST_F(StartUpCleanUp, RemovesOnlyProvenGarbageAndOffersWhatTheUserMayWant)
          true,
          {},
          EnvironmentWithBlockedJournal(TestFolder() + "/blocked-data")},
-        {"a session of an earlier version: no record, not journalled",
+        {"a session of an earlier version: no record, not journalled (its cut holds no audio)",
          {"session", WriteRecording(recordings + "/pre.wav")},
          Expect::Kept,
          true,
@@ -226,6 +244,41 @@ TEST_F(StartUpCleanUp, RemovesOnlyProvenGarbageAndOffersWhatTheUserMayWant)
              return made;
          }},
         {"a running program's undo copy", {"wave", "copy"}, Expect::Kept, false},
+        {"a take of an earlier version, its record saying no kind",
+         {"take", "1"},
+         Expect::Offered,
+         true,
+         [&](const QStringList& made, qint64 pid) {
+             WriteAsEarlierVersion(Record(m, pid));
+             return made;
+         }},
+        {"a take of an earlier version that no record names",
+         {"take", "1"},
+         Expect::Offered,
+         true,
+         [&](const QStringList& made, qint64 pid) {
+             EXPECT_TRUE(QFile::remove(Record(m, pid)));
+             return made;
+         }},
+        {"an empty wave of unknown kind",
+         {"take", "1"},
+         Expect::Kept,
+         true,
+         [&](const QStringList& made, qint64 pid) {
+             WriteAsEarlierVersion(Record(m, pid));
+             QFile take(made[0]);
+             EXPECT_TRUE(take.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             take.write(QByteArray(44, '\0'));
+             return made;
+         }},
+        {"an unknown wave a running program holds",
+         {"take", "1"},
+         Expect::Kept,
+         false,
+         [&](const QStringList& made, qint64 pid) {
+             WriteAsEarlierVersion(Record(m, pid));
+             return made;
+         }},
     };
     std::vector<std::unique_ptr<TempMaker>> makers;
     std::vector<QStringList> judged;
@@ -260,14 +313,140 @@ TEST_F(StartUpCleanUp, RemovesOnlyProvenGarbageAndOffersWhatTheUserMayWant)
             }
         }
     }
-    ASSERT_EQ(result.offered.size(), 2);
-    for (const RecoverableTempFile& file : result.offered)
+    qsizetype expectedOffers = 0;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        if (cases[i].expect == Expect::Offered) expectedOffers += judged[i].size();
+    ASSERT_EQ(result.offered.size(), expectedOffers);
+    QList<TempFileKind> kinds;
+    for (const RecoverableTempFile& file : result.offered) {
         EXPECT_EQ(file.use.owner, file.use.kind == TempFileKind::Destination ? source : "");
+        kinds << file.use.kind;
+    }
+    EXPECT_EQ(kinds.count(TempFileKind::Take), 1);
+    EXPECT_EQ(kinds.count(TempFileKind::Destination), 1);
+    EXPECT_EQ(kinds.count(TempFileKind::Unknown), expectedOffers - 2) << "an earlier version's";
 
     // What the user did not decide is offered again at the next start; nothing more goes.
     const LeftoverCleanUp next = DeleteLeftoverTempFiles(m_folder);
     EXPECT_TRUE(next.deleted.isEmpty());
-    EXPECT_EQ(next.offered.size(), 2);
+    EXPECT_EQ(next.offered.size(), expectedOffers);
+}
+
+// A record speaks only of the temp waves of its own folder: a line naming a file anywhere else
+// (elsewhere in the home, up and out of the folder, relative, escaped, cut by a NUL) is ignored,
+// by the start and by Delete All Temp Files alike; the file a NUL line spells is listed once.
+TEST_F(StartUpCleanUp, ARecordNamingFilesOutsideItsFolderDeletesAndOffersNone)
+{
+    const QString home = TestFolder() + "/home";
+    const QString relative = QStringLiteral("ovtmp7%1.wav").arg(::getpid());
+    const QString outsideRelative = QDir::current().absoluteFilePath(relative);
+    struct Case {
+        const char* name;
+        QByteArray line;  // @T stands for the temp folder
+        QString outside;  // the file the line names, made as a wave
+    };
+    const QByteArray h = QFile::encodeName(home);
+    // clang-format off
+    const Case cases[] = {
+        {"an undo copy elsewhere in the home", "copy\t" + h + "/song.wav\t\n", home + "/song.wav"},
+        {"a take elsewhere in the home, origin /etc/passwd", "take\t" + h + "/take.wav\t/etc/passwd\n", home + "/take.wav"},
+        {"a destination up and out", "destination\t@T/../home/ovtmp1.wav\t/etc/passwd\n", home + "/ovtmp1.wav"},
+        {"an undo copy up and out", "copy\t@T/../ovtmp2.wav\t\n", TestFolder() + "/ovtmp2.wav"},
+        {"percent-escaped", "copy\t@T/%2E%2E/ovtmp3.wav\t\n", TestFolder() + "/ovtmp3.wav"},
+        {"a relative name", "copy\t" + QFile::encodeName(relative) + "\t\n", outsideRelative},
+        {"a sub-folder", "copy\t@T/sub/ovtmp4.wav\t\n", m_folder + "/sub/ovtmp4.wav"},
+        {"an earlier version's line up and out", "@T/../ovtmp5.wav\n", TestFolder() + "/ovtmp5.wav"},
+    };
+    // clang-format on
+    const QByteArray f = QFile::encodeName(m_folder);
+    QByteArray text;
+    for (const Case& c : cases) {
+        text += QByteArray(c.line).replace("@T", f);
+        WriteRecording(c.outside);
+    }
+    // One take, named once with a NUL after its name and once as it is.
+    const QString take = WriteRecording(m_folder + "/ovtmp8.wav");
+    text += "take\t" + f + "/ovtmp8.wav%00.txt\t\n" + "take\t" + f + "/ovtmp8.wav\t\n";
+    QFile record(m_folder + "/.ovheld-999999999");
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(text);
+    record.close();
+
+    const LeftoverCleanUp result = DeleteLeftoverTempFiles(m_folder);
+    ASSERT_EQ(result.offered.size(), 1);
+    EXPECT_EQ(result.offered[0].path, take);
+    EXPECT_EQ(int(result.offered[0].use.kind), int(TempFileKind::Take));
+    EXPECT_TRUE(result.deleted.isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(QFile::exists(c.outside)) << c.outside.toStdString();
+    }
+    const TempFilesToDelete all = FindTempFilesToDelete(m_folder, {});
+    EXPECT_EQ(all.userAudio, QStringList{take});
+    EXPECT_TRUE(all.other.isEmpty());
+    QFile::remove(outsideRelative);
+}
+
+// Delete All Temp Files asks before it deletes a wave of unknown kind that holds audio (an
+// earlier version's take, with its peak file); one that holds none goes with the other files.
+TEST_F(StartUpCleanUp, DeleteAllAsksForAudioOfUnknownKind)
+{
+    const QString bare = WriteRecording(m_folder + "/ovtmp1.wav");
+    const QString bareFile = m_folder + "/.ovheld-999999998";
+    QFile record(bareFile);
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(QFile::encodeName(bare) + "\n");
+    record.close();
+    const QString unrecorded = WriteRecording(m_folder + "/ovtmp2.wav");
+    const QString peak = Make(m_folder, "ovtmp2.pkf");
+    const QString empty = Make(m_folder, "ovtmp3.wav");
+    const QString emptyPeak = Make(m_folder, "ovtmp3.pkf");
+
+    TempFilesToDelete found = FindTempFilesToDelete(m_folder, {});
+    found.userAudio.sort();
+    found.other.sort();
+    EXPECT_EQ(found.userAudio, (QStringList{bare, peak, unrecorded}));
+    EXPECT_EQ(found.other, (QStringList{emptyPeak, empty}));
+    const QString described = DescribeUserAudio(found.userAudio, m_folder);
+    EXPECT_EQ(described.count("Unknown"), 2) << described.toStdString();
+    EXPECT_FALSE(described.contains("ovtmp2.pkf")) << "a peak file goes with its wave";
+}
+
+// Process numbers repeat in pid namespaces (a container's first programs are 1 and 2): a take of
+// a program killed there is offered as a take, whether the next program of that number runs
+// after it or beside it in another namespace. Run for real under unshare, where it works.
+TEST_F(StartUpCleanUp, TakesOfProgramsOfOneNumberInPidNamespacesAreOffered)
+{
+    const QStringList unshare{"unshare", "--pid", "--fork", "--kill-child"};
+    if (QProcess::execute(unshare[0], unshare.mid(1) + QStringList{"true"}) != 0)
+        GTEST_SKIP() << "no pid namespace can be made here";
+    TempMaker first(m_folder, {"take", "1"}, {}, unshare);
+    ASSERT_TRUE(first.Ready()) << first.Errors().toStdString();
+    ASSERT_TRUE(first.Kill());
+    TempMaker running(m_folder, {"wave", "copy"}, {}, unshare);  // the same number again
+    ASSERT_TRUE(running.Ready()) << running.Errors().toStdString();
+    TempMaker beside(m_folder, {"take", "1"}, {}, unshare);  // another namespace, that number
+    ASSERT_TRUE(beside.Ready()) << beside.Errors().toStdString();
+    ASSERT_TRUE(beside.Kill());
+    const QStringList records = QDir(m_folder).entryList({".ovheld-*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(records.size(), 3) << records.join(' ').toStdString();
+
+    const LeftoverCleanUp result = DeleteLeftoverTempFiles(m_folder);
+    QStringList offered;
+    for (const RecoverableTempFile& file : result.offered) {
+        offered << file.path;
+        EXPECT_EQ(int(file.use.kind), int(TempFileKind::Take)) << file.path.toStdString();
+    }
+    offered.sort();
+    QStringList takes = first.Files() + beside.Files();
+    takes.sort();
+    EXPECT_EQ(offered, takes);
+    EXPECT_TRUE(result.deleted.isEmpty());
+    EXPECT_TRUE(QFile::exists(running.Files().value(0))) << "held by its running program";
+    const TempFilesToDelete all = FindTempFilesToDelete(m_folder, {});
+    QStringList asked = all.userAudio;
+    asked.sort();
+    EXPECT_EQ(asked, takes) << "Delete All asks for the takes and spares the running program's";
 }
 
 }  // namespace
