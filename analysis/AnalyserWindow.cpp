@@ -13,6 +13,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/profile/SettingKey.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/UiDocument.h"
 
@@ -437,7 +438,7 @@ void CSpectrum::SetOffset(int offset)
 void CSpectrum::SetStartText(const QString& text, bool final)
 {
     bool ok = false;
-    const double v = text.toDouble(&ok);
+    const double v = ReadTypedNumber(text, &ok);
     if (ok && v >= 1.0 && v <= m_engine.m_stop) m_engine.m_start = v;
     if (!ok && !final) return;
     if (final || ok) {
@@ -449,7 +450,7 @@ void CSpectrum::SetStartText(const QString& text, bool final)
 void CSpectrum::SetStopText(const QString& text, bool final)
 {
     bool ok = false;
-    const double v = text.toDouble(&ok);
+    const double v = ReadTypedNumber(text, &ok);
     if (ok && v >= m_engine.m_start + 1.0 && v <= m_engine.m_nSampleRate / 2.0) m_engine.m_stop = v;
     if (!ok && !final) return;
     if (final) WriteControls();

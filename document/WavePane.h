@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class CWaveDisplayArea : public QWidget {
 public:
@@ -32,6 +33,8 @@ public:
     void SetDragSpan(int left, int right);  // a span highlighted over the picture; -1 none
     // The picture as the next paint shows it, overlays included.
     QImage Grab();
+    // The channel switches (g_bLeftOnly, g_bRightOnly) of the picture painted last.
+    std::pair<bool, bool> PaintedChannelSwitches() const { return {m_leftOnly, m_rightOnly}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

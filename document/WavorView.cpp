@@ -296,10 +296,13 @@ void CWavorView::OnActivateView(bool activate, UiView* activated, UiView* deacti
     CActiveViewNotifier::Instance().Notify(this);
     // The history window follows the active fast-edit document.
     if (CWavorDoc* document = GetDocument()) document->Source().Edits().ShowEditHistory(true);
-    if (g_bLeftOnly || g_bRightOnly) {
-        m_sourcePane->InvalidatePane();
-        m_destPane->InvalidatePane();
-    }
+    if (g_bLeftOnly || g_bRightOnly) ShowChannelSwitches();
+}
+
+void CWavorView::ShowChannelSwitches()
+{
+    m_sourcePane->InvalidatePane();
+    m_destPane->InvalidatePane();
 }
 
 void CWavorView::OnUpdate(UiView*, qintptr)

@@ -79,6 +79,9 @@ public:
     // Every pane showing that file (source, destination or both) reloads it the same way; true
     // when one did.
     bool ReloadPanesShowing(const QString& path);
+    // Both panes draw again with the processed channels as they are now (g_bLeftOnly,
+    // g_bRightOnly): the channel left out shows greyed.
+    void ShowChannelSwitches();
     void SnapToZeroCrossing();
     void PlayRange(int milliseconds);
     void PlayFromHere(uint32_t position);

@@ -6,6 +6,7 @@
 #include "WavorApp.h"
 
 #include "platform/messages/MessageBox.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/ColorRef.h"
 
 #include <QButtonGroup>
@@ -157,13 +158,13 @@ DispPrefsValues CDispPrefs::Read(const CWavorApp& app)
 int CDispPrefs::FontTenths(const DispPrefsValues& values)
 {
     // A little slack so that a typed 8.7 (8.6999...) stays 87 tenths.
-    return int(std::floor(values.fontPoints.trimmed().toDouble() * 10.0 + 1e-9));
+    return int(std::floor(ReadTypedNumber(values.fontPoints) * 10.0 + 1e-9));
 }
 
 QString CDispPrefs::Validate(const DispPrefsValues& v)
 {
     bool ok = false;
-    const double points = v.fontPoints.trimmed().toDouble(&ok);
+    const double points = ReadTypedNumber(v.fontPoints, &ok);
     if (!ok || points < kMinFontPoints || points > kMaxFontPoints)
         return NumberRangeMessage(kMinFontPoints, kMaxFontPoints);
     if (v.dispLimitMb < kMinDispLimit || v.dispLimitMb > kMaxDispLimit)

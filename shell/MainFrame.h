@@ -148,6 +148,8 @@ private:
     void RegisterBarCommands();
     void RegisterChannelCommands();
     void UpdateChannelCommand(CmdUI& ui, bool left, bool right);
+    // Every audio window draws its panes again with the processed channels now chosen.
+    void ShowChannelSwitches();
     void OnDeleteAllTempFiles();
     void OnPasteAsNewFile();
     void OnOpenTuneLibrary();

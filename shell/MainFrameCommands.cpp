@@ -164,11 +164,20 @@ void CMainFrame::RegisterChannelCommands()
         OnCommand(c.id, [this, c] {
             g_bLeftOnly = c.left;
             g_bRightOnly = c.right;
-            if (UiChildFrame* child = ActiveChildFrame()) child->repaint();
+            // The switches are the program's: every audio window shows them, whichever window
+            // is active (often a filter window, and then no audio window is).
+            ShowChannelSwitches();
             CWaveIO::Transport().SetPan(c.pan);
         });
         OnUpdateCommand(c.id, [this, c](CmdUI& ui) { UpdateChannelCommand(ui, c.left, c.right); });
     }
+}
+
+void CMainFrame::ShowChannelSwitches()
+{
+    if (!m_hooks.showChannelSwitches) return;
+    for (UiChildFrame* child : ChildFrames())
+        if (UiView* view = child->ActiveView()) m_hooks.showChannelSwitches(view);
 }
 
 void CMainFrame::UpdateChannelCommand(CmdUI& ui, bool left, bool right)

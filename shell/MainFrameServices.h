@@ -44,6 +44,9 @@ struct MainFrameServices {
     std::function<bool(UiView* view)> isSingleFileMode;
     // Reloads every pane of a wave view that shows the file, after the file was rewritten.
     std::function<void(UiView* view, const QString& path)> reloadPanesShowing;
+    // The processed channels (g_bLeftOnly, g_bRightOnly) changed: a wave view draws its panes
+    // again with them.
+    std::function<void(UiView* view)> showChannelSwitches;
     // The fast-edit history window is open: clear its entries (no child is active any more).
     std::function<void()> clearHistoryEntries;
     // Timed recording: start recording into the file now / stop (the flag is passed on).

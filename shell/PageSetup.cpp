@@ -6,6 +6,7 @@
 
 #include "engine/ShellServices.h"
 #include "platform/messages/MessageBox.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -19,7 +20,7 @@ namespace {
 bool ValidMargin(const QString& text)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = ReadTypedNumber(text, &ok);
     return ok && value >= 0.0 && value <= CPageSetup::kMaxMargin;
 }
 
@@ -82,10 +83,10 @@ QString CPageSetup::Validate(const PageSetupValues& v)
 void CPageSetup::Apply(const PageSetupValues& v, CWavorApp& app)
 {
     COvGlobals& g = app.m_Globals;
-    g.Set(&COvGlobals::m_dLeftMargin, v.left.trimmed().toDouble());
-    g.Set(&COvGlobals::m_dTopMargin, v.top.trimmed().toDouble());
-    g.Set(&COvGlobals::m_dBottomMargin, v.bottom.trimmed().toDouble());
-    g.Set(&COvGlobals::m_dRightMargin, v.right.trimmed().toDouble());
+    g.Set(&COvGlobals::m_dLeftMargin, ReadTypedNumber(v.left));
+    g.Set(&COvGlobals::m_dTopMargin, ReadTypedNumber(v.top));
+    g.Set(&COvGlobals::m_dBottomMargin, ReadTypedNumber(v.bottom));
+    g.Set(&COvGlobals::m_dRightMargin, ReadTypedNumber(v.right));
     settings::kPageTitle.Write(v.title);
     g.Set(&COvGlobals::m_nPrintInfoFlags,
           (v.fileInfo ? 1 : 0) | (v.source ? 2 : 0) | (v.dest ? 4 : 0));

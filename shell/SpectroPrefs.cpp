@@ -8,6 +8,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -39,7 +40,7 @@ QComboBox* MakeCombo(QWidget* parent, int id, const QStringList& items)
 bool ReadFrequency(const QString& text, double& value)
 {
     bool ok = false;
-    value = text.trimmed().toDouble(&ok);
+    value = ReadTypedNumber(text, &ok);
     return ok && value >= 0 && value <= CSpectroPrefs::kMaxFrequency;
 }
 
@@ -227,7 +228,7 @@ QString CSpectroPrefs::ResolutionText(int d)
 std::array<int, CSaveParms::kPresetParams> CSpectroPrefs::ToPreset(const SpectroPrefsValues& v)
 {
     const auto hundredths = [](const QString& text) {
-        return int(std::lround(text.trimmed().toDouble() * 100.0));
+        return int(std::lround(ReadTypedNumber(text) * 100.0));
     };
     return {
         v.freqLabels,        v.logFrequency, v.palette,  v.fftItem,    v.hiRes, hundredths(v.minHz),
@@ -259,8 +260,8 @@ void CSpectroPrefs::Apply(const SpectroPrefsValues& v, CWavorApp& app)
     g.Set(&COvGlobals::m_nSpectroPalette, v.palette);
     g.Set(&COvGlobals::m_nSpectroFFTSize, FftSizeOfItem(v.fftItem));
     g.Set(&COvGlobals::m_nSpectroHiResFFT, v.hiRes);
-    g.Set(&COvGlobals::m_dSpectroFMin, v.minHz.trimmed().toDouble());
-    g.Set(&COvGlobals::m_dSpectroFMax, v.maxHz.trimmed().toDouble());
+    g.Set(&COvGlobals::m_dSpectroFMin, ReadTypedNumber(v.minHz));
+    g.Set(&COvGlobals::m_dSpectroFMax, ReadTypedNumber(v.maxHz));
     g.Set(&COvGlobals::m_bSpectroFDef, v.defaultRange);
     g.Set(&COvGlobals::m_nSpectroLogAmp, v.logLevel);
     g.Set(&COvGlobals::m_nSpectroDecimation, v.decimation);

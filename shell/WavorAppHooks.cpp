@@ -111,6 +111,9 @@ void CWavorApp::InstallMainFrameServices(CMainFrame& frame)
     hooks.reloadPanesShowing = [](UiView* view, const QString& path) {
         if (CWavorView* wave = WaveViewOf(view)) wave->ReloadPanesShowing(path);
     };
+    hooks.showChannelSwitches = [](UiView* view) {
+        if (CWavorView* wave = WaveViewOf(view)) wave->ShowChannelSwitches();
+    };
     hooks.openFile = [this](const QString& path) { return OpenConverted(path) == 0; };
     hooks.filesInUse = [this] { return FilesInUse(); };
     hooks.convert = &ConvertToChosenWave;

@@ -14,6 +14,7 @@
 #include "filters/framework/OvFilter.h"
 #include "library/TuneDbSettings.h"
 #include "library/XmlPlayList.h"
+#include "platform/controls/DecimalSpinBox.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
@@ -58,7 +59,7 @@ constexpr qint64 kMaxBatchFileBytes = qint64(64) << 20;
 
 QDoubleSpinBox* EditSeconds(QWidget* parent, double value)
 {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new CDecimalSpinBox(parent);
     box->setRange(0.0, 32000.0);  // the range every seconds value must lie in
     box->setDecimals(3);
     box->setValue(value);

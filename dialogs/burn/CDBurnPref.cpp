@@ -5,6 +5,7 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -81,7 +82,7 @@ bool CCDBurnPref::FromControls()
     m_cdText = m_cdTextBox->isChecked();
     m_opc = m_opcBox->isChecked();
     bool ok = false;
-    const double gap = m_gapEdit->text().trimmed().toDouble(&ok);
+    const double gap = ReadTypedNumber(m_gapEdit->text(), &ok);
     if (!ok || gap < 0.0 || gap > 20.0) return false;
     m_gap = gap;
     return true;

@@ -5,13 +5,13 @@
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -58,10 +58,8 @@ void CInsertSilence::ShowMembers()
 
 bool CInsertSilence::ReadSeconds(double& seconds) const
 {
-    const QString text = m_seconds->text().trimmed();
     bool ok = false;
-    seconds = QLocale::c().toDouble(text, &ok);
-    if (!ok) seconds = QLocale().toDouble(text, &ok);
+    seconds = ReadTypedNumber(m_seconds->text(), &ok);
     return ok;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/profile/SettingKey.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/RadioButtons.h"
 #include "platform/ui/SubclassControl.h"
 #include "platform/ui/WaitCursorGuard.h"
@@ -72,10 +73,8 @@ double LeadingDouble(const QString& text)
 // the focus on the field when it fails.
 bool ReadField(QLineEdit* edit, double min, double max, double& value)
 {
-    const QString text = edit->text().trimmed();
     bool ok = false;
-    double read = QLocale::c().toDouble(text, &ok);
-    if (!ok) read = QLocale().toDouble(text, &ok);
+    const double read = ReadTypedNumber(edit->text(), &ok);
     if (!ok) {
         ShowMessage(LoadStringId(kStringEnterNumber), Msg::Ok | Msg::IconWarning);
     } else if (read < min || read > max) {

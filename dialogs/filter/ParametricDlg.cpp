@@ -8,6 +8,7 @@
 
 #include "engine/RunGlobals.h"
 #include "filters/framework/FilterFactory.h"
+#include "platform/controls/DecimalSpinBox.h"
 #include "platform/controls/FreqPlot.h"
 #include "platform/controls/MacSliderCtrl.h"
 #include "platform/controls/NumEdit.h"
@@ -96,7 +97,7 @@ void CParametric::BuildControls()
     m_plot->SetCurveColor(QColor(0, 0, 255));
     m_freq = new QSpinBox(this);
     m_freq->setRange(kMinHz, kMaxHz);
-    m_amp = new QDoubleSpinBox(this);
+    m_amp = new CDecimalSpinBox(this);
     m_amp->setRange(-kPlotDb, kPlotDb);
     m_amp->setDecimals(3);
     m_amp->setSingleStep(0.01);

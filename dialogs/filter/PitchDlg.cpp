@@ -17,10 +17,12 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -62,6 +64,22 @@ double SelectionSeconds()
     CWavorView* view = GetActiveWaveView();
     return view != nullptr ? view->ActivePane().GetSelectionSeconds() : -1.0;
 }
+
+// The time field's mask holds '.' as its decimal point; a ',' typed there is that point too, as
+// in every number field of the program.
+class PitchTimeCommaKey final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() != QStringLiteral(",")) return false;
+        QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, key->modifiers(), QStringLiteral("."));
+        QCoreApplication::sendEvent(watched, &point);
+        return true;
+    }
+};
 
 bool WarnsOfLengthChange()
 {
@@ -125,6 +143,7 @@ void CPitch::BuildControls()
 
     m_time = new QLineEdit(this);
     m_time->setInputMask(QStringLiteral("99:99:99.999"));
+    m_time->installEventFilter(new PitchTimeCommaKey(m_time));
     m_up = new QToolButton(this);
     m_up->setArrowType(Qt::UpArrow);
     m_down = new QToolButton(this);

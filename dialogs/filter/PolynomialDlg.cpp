@@ -10,6 +10,7 @@
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -250,7 +251,7 @@ void CPolynomial::ReadCoefficients()
 {
     // Text that is no number counts as 0, as a typed value being edited.
     for (int i = 0; i < kTerms; ++i)
-        m_coefficients[size_t(i)] = m_edits[size_t(i)]->text().trimmed().toDouble();
+        m_coefficients[size_t(i)] = ReadTypedNumber(m_edits[size_t(i)]->text());
 }
 
 void CPolynomial::OnPointDragged()

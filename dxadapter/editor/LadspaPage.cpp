@@ -3,6 +3,7 @@
 
 #include "DxPrompts.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -26,15 +27,32 @@ QString PageNumber(float value)
 
 // The boxes take only what can be part of a number, as typed: a letter is dropped at once
 // instead of the whole text being refused later. Numbers are written with '.' whatever the
-// user's locale, as the page shows them.
+// user's locale, as the page shows them; a ',' typed or pasted is that point too.
+class LadspaNumberValidator final : public QDoubleValidator {
+public:
+    explicit LadspaNumberValidator(QObject* parent) : QDoubleValidator(parent)
+    {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        setLocale(c);
+        setNotation(QDoubleValidator::ScientificNotation);
+    }
+    State validate(QString& input, int& pos) const override
+    {
+        input = WithDecimalPoint(input);
+        return QDoubleValidator::validate(input, pos);
+    }
+};
+
 QValidator* NumberOnly(QObject* parent)
 {
-    auto* validator = new QDoubleValidator(parent);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    validator->setLocale(c);
-    validator->setNotation(QDoubleValidator::ScientificNotation);
-    return validator;
+    return new LadspaNumberValidator(parent);
+}
+
+// What a box holds, as the page reads a typed number.
+float LadspaTypedValue(const QLineEdit* edit, bool* ok)
+{
+    return WithDecimalPoint(edit->text()).toFloat(ok);
 }
 
 }  // namespace
@@ -146,7 +164,7 @@ HRESULT TLadspaPage::Activate(HWND parent, const RECT* rect, ComBool)
         QObject::connect(row.edit, &QLineEdit::editingFinished, [this, i] {
             Row& edited = m_rows[i];
             bool ok = false;
-            const float v = edited.edit->text().toFloat(&ok);
+            const float v = LadspaTypedValue(edited.edit, &ok);
             Edited(edited, ok ? v : edited.value);
         });
         ShowValue(row);
@@ -219,7 +237,7 @@ void TLadspaPage::TakeTypedValues()
     for (Row& row : m_rows) {
         if (!row.edit || row.edit->text() == PageNumber(row.value)) continue;
         bool ok = false;
-        const float typed = row.edit->text().toFloat(&ok);
+        const float typed = LadspaTypedValue(row.edit, &ok);
         if (ok) Edited(row, typed);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "SliderMapping.h"
 #include "platform/text/LeadingNumber.h"
+#include "platform/text/TypedNumber.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,7 +14,7 @@ double ReadLeadingNumber(const QString& text)
 {
     NumberRules rules;
     rules.outOfRange = NumberRules::OutOfRange::Infinity;  // clamping follows in the callers
-    return LeadingReal(QStringView(text), rules);
+    return LeadingReal(QStringView(WithDecimalPoint(text)), rules);
 }
 
 namespace {
@@ -87,9 +88,10 @@ TypedCharAction FilterTypedChar(QChar ch, const QString& text, int caret)
         if (caret == 0) return {false, true};
         return {true, true};
     }
-    if (ch == u'.') {
+    if (IsTypedDecimalPoint(ch)) {
         const bool exponentBefore = text.left(caret).contains(u'e', Qt::CaseInsensitive);
-        if (text.contains(u'.') || exponentBefore) return {false, false};
+        const bool hasPoint = std::any_of(text.begin(), text.end(), IsTypedDecimalPoint);
+        if (hasPoint || exponentBefore) return {false, false};
         return {true, true};
     }
     return {false, true};

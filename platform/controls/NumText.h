@@ -1,14 +1,15 @@
 // platform/controls/NumText.h — the text side of the numeric bindings: reading a typed number,
-// showing a value, and the character filter of the numeric edit. Numbers are read and written
-// with '.' as the decimal point whatever the user's locale, as the program's dialogs always
-// have. A value is an integer in 1/divisor units of the number shown.
+// showing a value, and the character filter of the numeric edit. Numbers are shown with '.' as
+// the decimal point whatever the user's locale, as the program's dialogs always have; a typed
+// ',' is the decimal point as much as a '.' (TypedNumber.h). A value is an integer in 1/divisor
+// units of the number shown.
 #pragma once
 #include <QChar>
 #include <QString>
 
 // The leading decimal number of a text (optional blanks, sign, digits, fraction, exponent), as
-// a standard string-to-double conversion reads it; 0 when the text starts with no number.
-// Hexadecimal, "inf" and "nan" are not numbers here.
+// a standard string-to-double conversion reads it, its decimal point '.' or ','; 0 when the
+// text starts with no number. Hexadecimal, "inf" and "nan" are not numbers here.
 double ReadLeadingNumber(const QString& text);
 
 // The numeric edit's reading of its text: the number times the divisor, clamped to the range
@@ -33,6 +34,6 @@ struct TypedCharAction {
 };
 // Backspace and digits are processed; '-' only at the front of a text without one or right
 // after an exponent mark; one 'e'/'E' not at the front and not right behind a leading '-';
-// one '.' not behind an exponent mark. Every other character, control characters (the
-// clipboard shortcuts among them) too, is dropped.
+// one decimal point, '.' or ',', not behind an exponent mark. Every other character, control
+// characters (the clipboard shortcuts among them) too, is dropped.
 TypedCharAction FilterTypedChar(QChar ch, const QString& text, int caret);

@@ -189,6 +189,9 @@ TEST(SpectrumWindow, FrequencyFieldsKeepOnlyValidValues)
     EXPECT_EQ(w->StartFrequency(), 10.0) << "above stop: ignored";
     w->SetStartText("100", true);
     EXPECT_EQ(w->StartFrequency(), 100.0);
+    w->SetStartText("150,5", true);  // a decimal comma, as typed under many locales
+    EXPECT_EQ(w->StartFrequency(), 150.5);
+    w->SetStartText("100", true);
 
     // Scrolling keeps the width on the logarithmic scale; past an end nothing changes.
     const double width = std::log10(w->StopFrequency()) - std::log10(w->StartFrequency());

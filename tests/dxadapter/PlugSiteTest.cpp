@@ -6,6 +6,8 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/TaskMemory.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
 #include <map>
@@ -154,6 +156,40 @@ TEST_F(PlugSite, TheGeneratedPageShowsAppliesAndTellsWhatThePluginIs)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("Simple Delay Line"));
     EXPECT_TRUE(messages[0].contains("ID: 1043"));
+    site->SetObject(nullptr);
+}
+
+// A value typed with a decimal comma, key by key as a user types it, is that number: finished
+// with Enter, or taken as it stands when the page is applied.
+TEST_F(PlugSite, TheGeneratedPageTakesACommaAsTheDecimalPoint)
+{
+    ComPtr<TLadspaObject> delay =
+        ComPtr<TLadspaObject>::Adopt(TLadspaObject::Create("ladspa:delay.so:delay_5s"));
+    ASSERT_TRUE(delay);
+    QWidget parent;
+    auto* site = new TDxPlugSite(&parent);
+    ComPtr<IUnknown> unknown;
+    delay->QueryInterface(IUnknown::kIid, reinterpret_cast<void**>(unknown.Receive()));
+    site->SetObject(unknown.Get());
+    auto* edit = site->findChild<QLineEdit*>("Edit0");
+    ASSERT_NE(edit, nullptr);
+    const auto press = [edit](int key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &event);
+    };
+    const auto retype = [edit, press](const char* keys) {
+        edit->clear();
+        for (const char* ch = keys; *ch; ++ch)
+            press(*ch, QString(QChar(*ch)));  // Qt's key codes are ASCII
+    };
+    retype("1,5");
+    EXPECT_EQ(edit->text(), "1.5") << "the page writes its numbers with '.'";
+    press(Qt::Key_Return, QStringLiteral("\r"));
+    site->ApplyPage();
+    EXPECT_EQ(delay->Filter().Runner().Values()[0], 1.5f);
+    retype("0,75");
+    site->ApplyPage();
+    EXPECT_EQ(delay->Filter().Runner().Values()[0], 0.75f);
     site->SetObject(nullptr);
 }
 

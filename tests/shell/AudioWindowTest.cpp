@@ -19,6 +19,7 @@
 #include "platform/ui/UiChildFrame.h"
 #include "tests/shell/TestApplication.h"
 #include "tests/support/BlockRecordingSoundIO.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -241,6 +242,52 @@ TEST_F(AudioWindow, FilesWhoseNamesDifferInCaseAreTwoFiles)
     EXPECT_FALSE(Frame()->FindDocumentByPath(upper, false));
     ASSERT_EQ(m_app->OpenConverted(upper), 0);
     EXPECT_EQ(m_app->Documents().size(), 2) << "opened beside, not mistaken for the open one";
+}
+
+// The user picks Right Channel, then Both Channels, on the toolbar while a filter window is the
+// active window: every audio window's panes show the channels the run processes, not only the
+// active one's.
+TEST_F(AudioWindow, EveryViewShowsTheChannelSwitchWhileAFilterWindowIsActive)
+{
+    ASSERT_EQ(m_app->OpenConverted(WriteTake(TestFolder() + "/music/second.wav")), 0);
+    ASSERT_EQ(Frame()->ChildFrames().size(), 2);
+    Frame()->MdiArea()->tileSubWindows();  // both audio windows in sight
+    ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kReverb));
+    QWidget* filterWindow = Frame()->ToolWindows().FilterDialog(AppCmd::kReverb);
+    ASSERT_NE(filterWindow, nullptr);
+    filterWindow->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g_pActiveFilterDialog.data(), filterWindow);
+    const auto shownDisplays = [this] {
+        std::vector<CWaveDisplayArea*> displays;
+        for (UiChildFrame* child : Frame()->ChildFrames()) {
+            auto* view = dynamic_cast<CWavorView*>(child->ActiveView());
+            if (!view) continue;
+            for (CWavePane* pane : {&view->SourceWidgets(), &view->DestWidgets()})
+                if (!pane->Display()->visibleRegion().isEmpty())
+                    displays.push_back(pane->Display());
+        }
+        return displays;
+    };
+    ASSERT_GE(shownDisplays().size(), 4u);
+    struct Step {
+        unsigned command;
+        std::pair<bool, bool> switches;  // left only, right only
+    };
+    for (const Step& step : {Step{AppCmd::kRightChannel, {false, true}},
+                             Step{AppCmd::kBothChannels, {false, false}}}) {
+        SCOPED_TRACE(step.command);
+        Frame()->CommandAction(step.command)->trigger();
+        ASSERT_EQ(std::make_pair(g_bLeftOnly, g_bRightOnly), step.switches);
+        // The windows paint when the platform next asks them to; a window never asked fails.
+        for (CWaveDisplayArea* display : shownDisplays())
+            EXPECT_TRUE(WaitUntil([&] {
+                return display->PaintedChannelSwitches() == step.switches;
+            })) << display->window()->windowTitle().toStdString()
+                << " " << display->PaintedChannelSwitches().first
+                << display->PaintedChannelSwitches().second;
+    }
+    delete filterWindow;
 }
 
 }  // namespace

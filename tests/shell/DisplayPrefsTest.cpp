@@ -179,6 +179,8 @@ TEST(DispPrefs, ValidationTable)
         {"1.5 points",      "1.5",    3,    5, false},
         {"500.5 points",    "500.5",  3,    5, false},
         {"no number",       "big",    3,    5, false},
+        {"8,5 points",      "8,5",    3,    5, true},
+        {"1,5 points",      "1,5",    3,    5, false},
         {"limit 0",         "9",      0,    5, true},
         {"limit 5000",      "9",   5000,    5, true},
         {"limit 5001",      "9",   5001,    5, false},
@@ -198,6 +200,8 @@ TEST(DispPrefs, ValidationTable)
     v.fontPoints = "1.5";
     EXPECT_EQ(CDispPrefs::Validate(v), "Please enter a number between 2 and 500.");
     v.fontPoints = "8.7";
+    EXPECT_EQ(CDispPrefs::FontTenths(v), 87);
+    v.fontPoints = "8,7";
     EXPECT_EQ(CDispPrefs::FontTenths(v), 87);
 }
 
@@ -275,6 +279,24 @@ TEST(SpectroPrefs, EachControlStoresItsSettingAndThePresetKeepsItsOrder)
     EXPECT_EQ(read.decimation, -3);
 }
 
+// Frequencies typed with a decimal comma are those numbers; the settings file and the preset keep
+// the form they are written in (C locale text, hundredths).
+TEST(SpectroPrefs, ACommaTypedIsTheDecimalPointAndTheStoredTextKeepsItsForm)
+{
+    CWavorApp app;
+    CSpectroPrefs page(app);
+    const std::vector<ControlRow> rows = {{"ctl1758", Click(), "SpectroFDef", "0"},
+                                          {"ctl1676", Type("125,5"), "SpectroFMinFp", "125.5"},
+                                          {"ctl1642", Type("9000,25"), "SpectroFMaxFp", "9000.25"}};
+    SetControls(&page, rows);
+    ASSERT_TRUE(page.OnApply());
+    ExpectStored(rows);
+    EXPECT_DOUBLE_EQ(app.m_Globals.m_dSpectroFMin, 125.5);
+    const auto preset = CSpectroPrefs::ToPreset(page.FromControls());
+    EXPECT_EQ(preset[5], 12550);
+    EXPECT_EQ(preset[6], 900025);
+}
+
 TEST(SpectroPrefs, StoredValuesWithoutAControlItem)
 {
     WriteProfileInt(kSectionWavor, "SpectroFFTSize", 1000);
@@ -307,6 +329,8 @@ TEST(SpectroPrefs, ValidationTable)
         {"max not above min",   "200",   "200",   false,  0, "The maximum frequency must be greater than the minimum frequency."},
         {"ignored with default","200",   "200",   true,   0, ""},
         {"exponent 7",          "0",     "0",     true,   7, "Please enter an integer between -6 and 6."},
+        {"decimal commas",      "100,5", "200,25", false, 0, ""},
+        {"comma above 96000",   "0",     "96000,5", false, 0, "Please enter a number between 0 and 96000."},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -24,6 +24,9 @@ TEST(PageSetup, ValidationTable)
         {"margin 100.5",    "100.5", 10, false},
         {"margin -0.1",     "-0.1",  10, false},
         {"margin text",     "wide",  10, false},
+        {"margin 0,5",      "0,5",   10, true},
+        {"margin 100,5",    "100,5", 10, false},
+        {"margin 1,5,",     "1,5,",  10, false},
         {"title 80 chars",  "0.5",   80, true},
         {"title 81 chars",  "0.5",   81, false},
     };
@@ -34,6 +37,18 @@ TEST(PageSetup, ValidationTable)
         v.title = QString(c.titleChars, 'T');
         EXPECT_EQ(CPageSetup::Validate(v).isEmpty(), c.ok) << c.name;
     }
+}
+
+// A margin typed with a decimal comma is that number, stored as every number is, in the C locale.
+TEST(PageSetup, ACommaTypedIsTheDecimalPointAndTheStoredMarginKeepsItsForm)
+{
+    CWavorApp app;
+    CPageSetup dialog(app);
+    dialog.findChild<QLineEdit*>("ctl1644")->setText("1,25");
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(GetProfileString(kSectionWavor, "LeftMargin", ""), "1.25");
+    EXPECT_DOUBLE_EQ(app.m_Globals.m_dLeftMargin, 1.25);
 }
 
 TEST(PageSetup, OkStoresEveryValueAndCancelNothing)

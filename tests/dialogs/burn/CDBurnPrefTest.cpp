@@ -77,6 +77,9 @@ TEST(CDBurnPref, GapRangeAndSpeedIndex)
         EXPECT_TRUE(pref.Store());
         EXPECT_EQ(shell.Settings().gapSeconds, 3.5);
         EXPECT_EQ(shell.Settings().speedIndex, 1);
+        pref.GapEdit()->setText("2,25");  // a decimal comma, as typed under many locales
+        EXPECT_TRUE(pref.Store());
+        EXPECT_EQ(shell.Settings().gapSeconds, 2.25);
     }
     recorder.writeSpeeds.clear();
     {

@@ -162,6 +162,19 @@ TEST(InsertSilenceWindow, ArrowsStayInRangeAndOkChecksTheValue)
     EXPECT_EQ(dialog.m_nPlace, 2);
 }
 
+TEST(InsertSilenceWindow, ACommaIsTheDecimalPoint)
+{
+    CInsertSilence dialog;
+    dialog.show();
+    dialog.SecondsEdit()->setText(QStringLiteral("2,5"));
+    dialog.Step(+1);
+    EXPECT_EQ(S(dialog.SecondsEdit()->text()), " 2.600");
+    dialog.SecondsEdit()->setText(QStringLiteral("2,5"));
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.m_dSeconds, 2.5);
+}
+
 TEST(InsertSilenceWindow, AnUnknownPlaceShowsTheStart)
 {
     CInsertSilence dialog;

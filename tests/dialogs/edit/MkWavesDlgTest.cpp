@@ -107,6 +107,9 @@ TEST_F(MkWaves, ChecksKeepTheWindowOpenWithItsValues)
         {"length 601",           "100",   "44100Hz",  false, "200",  "-10", "601",  "Please enter a number between 1e-05 and 600."},
         {"stop 0.5",             "100",   "44100Hz",  true,  "0.5",  "-10", "0.01", "Please enter a number between 1 and 105000."},
         {"not a number",         "abc",   "44100Hz",  false, "200",  "-10", "0.01", "Please enter a number."},
+        {"decimal commas",       "1000,5", "44100Hz", true,  "200,5", "-10,5", "0,01", ""},
+        {"a second comma",       "1,5,",  "44100Hz",  false, "200",  "-10", "0.01", "Please enter a number."},
+        {"comma length 600,5",   "100",   "44100Hz",  false, "200",  "-10", "600,5", "Please enter a number between 1e-05 and 600."},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -152,6 +155,21 @@ TEST_F(MkWaves, OkStoresTheValuesAndTheyComeBack)
         EXPECT_EQ(again.ChannelButtons()->checkedId(), 0);
         EXPECT_TRUE(again.SweepCheck()->isChecked());
     }
+}
+
+// Values typed with a decimal comma are stored as every number is, in the C locale.
+TEST_F(MkWaves, CommaValuesAreStoredInTheirUsualForm)
+{
+    {
+        CMkWaves dialog;
+        ASSERT_EQ(RunOk(dialog, "440,5", "44100Hz", true, "1234,5", "-12,5", "0,25"),
+                  QDialog::Accepted);
+    }
+    CMkWaves again;
+    EXPECT_EQ(again.FrequencyEdit()->text(), "440.5");
+    EXPECT_EQ(again.StopFrequencyEdit()->text(), "1234.5");
+    EXPECT_EQ(again.AmplitudeEdit()->text(), "-12.5");
+    EXPECT_EQ(again.LengthEdit()->text(), "0.2");
 }
 
 TEST_F(MkWaves, OkWritesANewTemporaryWave)

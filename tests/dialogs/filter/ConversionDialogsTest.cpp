@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <array>
@@ -195,6 +196,16 @@ TEST(PolynomialWindow, TypedCoefficientsReachTheFilterAndClipAtThePlotsEdge)
     EXPECT_EQ(dialog->Plot()->GetPoint(0).y, -1000);  // -2.9 clipped
     EXPECT_EQ(dialog->Plot()->GetPoint(50).y, 100);   // x = 0
     EXPECT_EQ(dialog->Plot()->GetPoint(99).y, 1000);  // 2.92 clipped
+}
+
+TEST(PolynomialWindow, ACoefficientTypedWithACommaIsThatNumber)
+{
+    auto dialog = OpenFilterWindow<CPolynomial>();
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit* edit = dialog->CoefficientEdit(0);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("-0,25"));
+    EXPECT_DOUBLE_EQ(CurveOf(dialog->GetFilter())[0], -0.25);
 }
 
 TEST(PolynomialWindow, SplineFitsOfLinesGiveTheirCoefficients)
@@ -502,6 +513,26 @@ TEST(ChangeSpeedWindow, SetComputesTheSpeedsThatGiveTheTypedTime)
     dialog->Time()->setText("00:00:20.000");
     dialog->SetButton()->click();
     EXPECT_EQ(dialog->Time()->text(), "00:00:19.996");  // 10 s at 50.01 % speed
+}
+
+// The time field's mask holds '.' for its decimal point: a ',' typed there is that point, so that
+// "2,5" seconds is 2.5 s and not 25.
+TEST(ChangeSpeedWindow, ACommaTypedInTheTimeIsItsDecimalPoint)
+{
+    TenSecondSelection program;
+    auto dialog = OpenFilterWindow<CPitch>();
+    ASSERT_NE(dialog, nullptr);
+    const auto typed = [&dialog](const char* keys) {
+        dialog->Time()->clear();
+        dialog->Time()->setCursorPosition(0);
+        QTest::keyClicks(dialog->Time(), QString::fromLatin1(keys));
+        return dialog->Time()->text();
+    };
+    const QString withPoint = typed("00002.5");
+    EXPECT_NEAR(CPitch::ParseTime(withPoint), 2.5, 1e-9) << withPoint.toStdString();
+    const QString withComma = typed("00002,5");
+    EXPECT_EQ(withComma, withPoint);
+    EXPECT_NEAR(CPitch::ParseTime(withComma), 2.5, 1e-9) << withComma.toStdString();
 }
 
 // Run in Sync mode through the real run driver: the length warning comes only when the run

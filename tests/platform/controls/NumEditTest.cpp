@@ -57,6 +57,40 @@ TEST_F(NumEditFixture, ReadsTypedNumbers)
     }
 }
 
+// A ',' typed or pasted is the decimal point, as a '.' is, whatever the locale: the field
+// keeps what was typed, reads it as the number shown, and shows it with '.' once left.
+TEST_F(NumEditFixture, ACommaIsTheDecimalPoint)
+{
+    edit->AttachSlider(slider, -10000, 10000, 0, false, 100);
+    // clang-format off
+    struct Case { const char* typed; const char* shown; int value; const char* left; };
+    const Case cases[] = {
+        {"1,5",    "1,5",   150,  "  1.50"},
+        {"1.5",    "1.5",   150,  "  1.50"},
+        {"-0,25",  "-0,25", -25,  " -0.25"},
+        {"1,5,",   "1,5",   150,  "  1.50"},
+        {"1,5.2",  "1,52",  152,  "  1.52"},
+        {",5",     ",5",    50,   "  0.50"},
+        {"12,345", "12,345", 1234, " 12.34"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Retype(c.typed);
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(edit->GetValue(), c.value);
+        EXPECT_EQ(slider->value(),
+                  ValueToPosition(BuildSliderMapping(-10000, 10000, false), c.value));
+        LoseFocus(edit);
+        EXPECT_EQ(edit->text(), c.left);
+        EXPECT_EQ(edit->GetValue(), c.value) << "what the field shows reads back as the same value";
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("2,75"));
+    edit->clear();
+    PressKey(edit, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    EXPECT_EQ(edit->GetValue(), 275);
+}
+
 // Select all, cut, copy and paste work as in any edit: typing over a selection replaces it, and
 // a paste keeps to what typing allows.
 TEST_F(NumEditFixture, EditShortcutsWorkAndKeepBackspace)

@@ -10,7 +10,8 @@ TEST(NumText, ReadLeadingNumber)
     const Case cases[] = {
         {"12.5", 12.5}, {"  -3", -3}, {"+4", 4}, {"1e3", 1000}, {"2.5E-1", 0.25},
         {"7abc", 7}, {"abc", 0}, {"", 0}, {"-", 0}, {".", 0}, {".5", 0.5}, {"5.", 5},
-        {"1e", 1}, {"1e+", 1}, {"0x10", 0}, {"inf", 0}, {"nan", 0}, {"12,5", 12},
+        {"1e", 1}, {"1e+", 1}, {"0x10", 0}, {"inf", 0}, {"nan", 0}, {"12,5", 12.5},
+        {"-0,25", -0.25}, {",5", 0.5}, {"1,5,", 1.5}, {"1,5e1", 15}, {"1.5,3", 1.5},
     };
     // clang-format on
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadLeadingNumber(c.text), c.expected) << c.text;
@@ -89,6 +90,12 @@ TEST(NumText, TypingFilter)
         {"second dot",                 u'.', "1.2",   3, dropOnly},
         {"dot in exponent",            u'.', "1e2",   3, dropOnly},
         {"dot before exponent",        u'.', "1e2",   1, insert},
+        {"comma",                      u',', "12",    2, insert},
+        {"comma at front",             u',', "5",     0, insert},
+        {"comma after a dot",          u',', "1.2",   3, dropOnly},
+        {"dot after a comma",          u'.', "1,2",   3, dropOnly},
+        {"second comma",               u',', "1,5",   3, dropOnly},
+        {"comma in exponent",          u',', "1e2",   3, dropOnly},
         {"letter",                     u'x', "12",    2, dropThenMove},
         {"paste shortcut (Ctrl+V)",    u'\x16', "12", 2, dropThenMove},
         {"copy shortcut (Ctrl+C)",     u'\x03', "12", 2, dropThenMove},
