@@ -258,6 +258,16 @@ void COvGlobals::LoadSetting(SettingRef field)
     LoadEntryAt(field.Index());
 }
 
+void COvGlobals::ReloadSettingsStoredOnChange()
+{
+    for (std::size_t i = 0; i < std::size(kSettingTable); ++i) {
+        const unsigned flags =
+            std::visit([](const auto& entry) { return entry.flags; }, kSettingTable[i]);
+        if (flags & kOnSet) LoadEntryAt(i);
+    }
+    m_bCutListMode = m_bSingleFileMode;
+}
+
 void COvGlobals::LoadEntryAt(std::size_t index)
 {
     std::visit([this](const auto& entry) { LoadEntry(entry, *this, Writable(this->*entry.field)); },

@@ -119,6 +119,10 @@ public:
     void SetSingleFileMode(bool on);
     // Reads one entry of the table from the store into its field, as Load does.
     void LoadSetting(SettingRef field);
+    // Reads again every setting stored as it changes: the store holds its current value, which
+    // a command or window outside this object may have written through the setting's key (Lock
+    // Markers does). Preferences shows and writes back what this gives.
+    void ReloadSettingsStoredOnChange();
 
     // Wavor / "GuidDevIn", "GuidDevOut" (at most 16 bytes each; a missing value clears the field, a
     // short one fills only its length) and "MMERecDev", "MMEPlayDev" (0 = default device; a
