@@ -7,6 +7,7 @@
 #include "shell/SoundDeviceId.h"
 #include "shell/WavorApp.h"
 
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/profile/Profile.h"
@@ -266,11 +267,21 @@ const char* KeyName(const Key& key)
         return key.name;
 }
 
+// The value the store gives back through the key's rule.
+template <typename Key>
+auto StoredValue(const Key& key)
+{
+    if constexpr (requires { key.StoredKey(); })
+        return key.StoredKey().Read();
+    else
+        return key.Read();
+}
+
 // Writes through `key`, as a command or window outside Preferences does, the first value other
 // than the stored one that the key reads back as written. The text of what it stored, or an
 // empty string when no such value was found.
 template <typename Key>
-QString WriteOtherValue(const Key& key)
+QString WriteOtherValue(Key& key)
 {
     using Value = decltype(key.Read());
     const Value current = key.Read();
@@ -289,7 +300,7 @@ QString WriteOtherValue(const Key& key)
         candidates = {folder};
     }
     for (const Value& value : candidates) {
-        if (!key.Write(value) || key.Read() != value) continue;
+        if (!key.Write(value) || StoredValue(key) != value) continue;
         return QVariant::fromValue(value).toString();
     }
     return QString();
@@ -297,35 +308,42 @@ QString WriteOtherValue(const Key& key)
 
 }  // namespace
 
-// Every setting stored as it changes may be changed outside Preferences, through its key (Lock
-// Markers is a command); Preferences opens on that value, and OK, with nothing changed on any
-// page, keeps it.
+// Every setting may be changed outside Preferences, through its key or its setting (Lock Markers
+// is a command); Preferences opens on that value, and OK, with nothing changed on any page, keeps
+// it.
 TEST(PreferencesSheet, OkKeepsWhatWasChangedOutsideIt)
 {
     WriteProfileString(kSectionWavor, "TempPath", TestFolder());
     CWavorApp app;
     app.m_Globals.Load();
     int checked = 0;
+    const auto changeThenOk = [&](auto& key) {
+        SCOPED_TRACE(KeyName(key));
+        const QString written = WriteOtherValue(key);
+        ASSERT_FALSE(written.isEmpty()) << "no other value to write";
+        CPreferencesSheet sheet(app, 0);
+        TestMessages().Clear();
+        sheet.accept();
+        EXPECT_EQ(sheet.result(), QDialog::Accepted) << TestMessages().Texts().size();
+        EXPECT_EQ(QVariant::fromValue(key.Read()).toString().toStdString(), written.toStdString());
+        ++checked;
+    };
     for (const auto& any : ovglobals_table::kSettingTable) {
         std::visit(
             [&](const auto& entry) {
                 const auto& key = *entry.key;
-                if constexpr (requires { key.Write(key.Read()); }) {
-                    if (!(entry.flags & ovglobals_table::kOnSet)) return;
-                    SCOPED_TRACE(KeyName(key));
-                    const QString written = WriteOtherValue(key);
-                    ASSERT_FALSE(written.isEmpty()) << "no other value to write";
-                    CPreferencesSheet sheet(app, 0);
-                    TestMessages().Clear();
-                    sheet.accept();
-                    EXPECT_EQ(sheet.result(), QDialog::Accepted) << TestMessages().Texts().size();
-                    EXPECT_EQ(QVariant::fromValue(key.Read()).toString().toStdString(),
-                              written.toStdString());
-                    ++checked;
-                }
+                if constexpr (requires { key.Write(key.Read()); })
+                    if (entry.flags & ovglobals_table::kOnSet) changeThenOk(key);
             },
             any);
     }
+    ForEachSetting([&](SettingBase& setting) {
+        if (auto* s = dynamic_cast<Setting<IntKey>*>(&setting)) changeThenOk(*s);
+        if (auto* s = dynamic_cast<Setting<BoolKey>*>(&setting)) changeThenOk(*s);
+        if (auto* s = dynamic_cast<Setting<RealKey>*>(&setting)) changeThenOk(*s);
+        if (auto* s = dynamic_cast<Setting<ColorKey>*>(&setting)) changeThenOk(*s);
+        if (auto* s = dynamic_cast<Setting<StringKey>*>(&setting)) changeThenOk(*s);
+    });
     EXPECT_GT(checked, 40);
     TestMessages().Clear();
 }
