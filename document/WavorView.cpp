@@ -141,7 +141,7 @@ void CWavorView::RegisterCommands()
     });
     OnUpdateCommand(kLockMarkers, [this](CmdUI& ui) {
         ui.Enable(true);
-        ui.SetCheck(m_bLockMarkers ? 1 : 0);
+        ui.SetCheck(AreMarkersLocked() ? 1 : 0);
     });
 }
 
@@ -195,7 +195,6 @@ void CWavorView::ApplyDisplaySettings(CWaveDisp& pane)
 void CWavorView::ReadMouseSettings()
 {
     SetMinMousePixels(settings::kMinMousePixels.Read());
-    m_bLockMarkers = settings::kLockMarkers.Read();
 }
 
 void CWavorView::ApplySpectrogramSettings(CWaveDisp& pane)
@@ -505,8 +504,7 @@ void CWavorView::OnRebuildPeakFile()
 
 void CWavorView::OnLockMarkers()
 {
-    m_bLockMarkers = !m_bLockMarkers;
-    settings::kLockMarkers.Write(m_bLockMarkers);
+    SetMarkersLocked(!AreMarkersLocked());
 }
 
 // Playback -------------------------------------------------------------------------------------

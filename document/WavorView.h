@@ -9,6 +9,7 @@
 #include "WaveDisp.h"
 #include "WavePane.h"
 
+#include "engine/SettingKeys.h"
 #include "engine/TransportServices.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/UiView.h"
@@ -93,8 +94,9 @@ public:
     // The context menu (made at first use); its items' states are refreshed before it shows.
     QMenu* ContextMenu();
     void UpdateContextMenu();
-    bool AreMarkersLocked() const { return m_bLockMarkers; }
-    void SetMarkersLocked(bool locked) { m_bLockMarkers = locked; }
+    // The program's "LockMarkers" setting: every audio window's markers.
+    bool AreMarkersLocked() const { return settings::kLockMarkers.Read(); }
+    void SetMarkersLocked(bool locked) { settings::kLockMarkers.Write(locked); }
     // The parts: mouse editing on the panes, the layouts and printing.
     CWaveViewMouse& Mouse() { return *m_mouse; }
     CWaveViewLayout& Layout() { return *m_layout; }
@@ -113,13 +115,13 @@ public:
                            uint32_t& outStart, uint32_t& outEnd);
 
     // What OK on the preferences sheet applies: the display and spectrogram settings on both
-    // panes, "MinMousePixels" and "LockMarkers"; then everything is drawn again.
+    // panes and "MinMousePixels"; then everything is drawn again.
     void ApplyPreferences();
     // The "Wavor" settings a pane shows with: colours, time format and axis, font size,
     // amplitude labels; and the spectrogram options.
     static void ApplyDisplaySettings(CWaveDisp& pane);
     static void ApplySpectrogramSettings(CWaveDisp& pane);
-    // "MinMousePixels" and "LockMarkers" into the view.
+    // "MinMousePixels" into the view.
     void ReadMouseSettings();
 
     // Play-cursor timer (Wm::kTimer).
@@ -169,7 +171,6 @@ private:
     bool m_bSingleFile = false;
     bool m_bSpectrogram = false;
     bool m_bSourceActive = true;
-    bool m_bLockMarkers = false;
     bool m_bTrackPlayback = false;
     bool m_bPencilMode = false;
     bool m_bShowSourcePeak = true;

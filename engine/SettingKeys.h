@@ -3,6 +3,7 @@
 // settings through their keys, so that all readers of a setting get the same value from the same
 // stored text. Settings that belong to one window only are declared in that window's file.
 #pragma once
+#include "platform/profile/Setting.h"
 #include "platform/profile/SettingKey.h"
 
 // Sections of the settings store.
@@ -40,46 +41,47 @@ namespace settings {
 using namespace setting_rules;
 
 // Spectrogram. A transform length is a power of two from 32 to 131072.
-inline constexpr IntKey kSpectroLinear{kSectionWavor, "SpectroLinear", 0, InRange<0, 1>};
-inline constexpr IntKey kSpectroLogAmp{kSectionWavor, "SpectroLogAmp", 0, InRange<0, 1>};
-inline constexpr IntKey kSpectroDecimation{kSectionWavor, "SpectroDecimation", 0, InRange<-6, 6>};
-inline constexpr IntKey kSpectroPalette{kSectionWavor, "SpectroPalette", 2, InRange<0, 9>};
-inline constexpr IntKey kSpectroScale{kSectionWavor, "SpectroScale", 0};
-inline constexpr IntKey kSpectroFFTSize{kSectionWavor, "SpectroFFTSize", 512,
-                                        PowerOfTwoIn<32, 131072>};
-inline constexpr IntKey kSpectroWindow{kSectionWavor, "SpectroWindow", 1, InRange<0, 9>};
-inline constexpr IntKey kSpectroHiResFFT{kSectionWavor, "SpectroHiResFFT", 0};
-inline constexpr BoolKey kSpectroFDef{kSectionWavor, "SpectroFDef", true};
-inline constexpr RealKey kSpectroFMin{kSectionWavor, "SpectroFMinFp", "10.0"};
-inline constexpr RealKey kSpectroFMax{kSectionWavor, "SpectroFMaxFp", "20000.0"};
+inline Setting<IntKey> kSpectroLinear{{kSectionWavor, "SpectroLinear", 0, InRange<0, 1>}};
+inline Setting<IntKey> kSpectroLogAmp{{kSectionWavor, "SpectroLogAmp", 0, InRange<0, 1>}};
+inline Setting<IntKey> kSpectroDecimation{{kSectionWavor, "SpectroDecimation", 0, InRange<-6, 6>}};
+inline Setting<IntKey> kSpectroPalette{{kSectionWavor, "SpectroPalette", 2, InRange<0, 9>}};
+inline Setting<IntKey> kSpectroScale{{kSectionWavor, "SpectroScale", 0}};
+inline Setting<IntKey> kSpectroFFTSize{
+    {kSectionWavor, "SpectroFFTSize", 512, PowerOfTwoIn<32, 131072>}};
+inline Setting<IntKey> kSpectroWindow{{kSectionWavor, "SpectroWindow", 1, InRange<0, 9>}};
+inline Setting<IntKey> kSpectroHiResFFT{{kSectionWavor, "SpectroHiResFFT", 0}};
+inline Setting<BoolKey> kSpectroFDef{{kSectionWavor, "SpectroFDef", true}};
+inline Setting<RealKey> kSpectroFMin{{kSectionWavor, "SpectroFMinFp", "10.0"}};
+inline Setting<RealKey> kSpectroFMax{{kSectionWavor, "SpectroFMaxFp", "20000.0"}};
 
 // Display.
-inline constexpr IntKey kDontUsePeakFile{kSectionWavor, "DontUsePeakFile", 0};
-inline constexpr IntKey kDispLimit{kSectionWavor, "DispLimit", 3, InRange<0, 2147>};  // millions
+inline Setting<IntKey> kDontUsePeakFile{{kSectionWavor, "DontUsePeakFile", 0}};
+inline Setting<IntKey> kDispLimit{{kSectionWavor, "DispLimit", 3, InRange<0, 2147>}};  // millions
 inline constexpr BoolKey kSyncHScroll{kSectionWavor, "SyncHScroll", true};
-inline constexpr BoolKey kCleanDisp{kSectionWavor, "CleanDisp", true};
-inline constexpr IntKey kTimeFormat{kSectionWavor, "TimeFormat", 0};
-inline constexpr IntKey kDispTimeAxis{kSectionWavor, "DispTimeAxis", 1};
-inline constexpr IntKey kDispFontSize{kSectionWavor, "DispFontSize", 90, AtLeast<20>};  // pt x 10
-inline constexpr BoolKey kDispAmpLabels{kSectionWavor, "DispAmpLabels", true};
-inline constexpr IntKey kDispAmpFormat{kSectionWavor, "DispAmpFormat", 0};
-inline constexpr IntKey kMinMousePixels{kSectionWavor, "MinMousePixels", 5};
-inline constexpr BoolKey kDefaultColors{kSectionWavor, "DefaultColors", false};
-inline constexpr BoolKey kLockMarkers{kSectionWavor, "LockMarkers", false};
-inline constexpr ColorKey kBkColor{kSectionWavor, "BkColor", 0xD0FFFF};
-inline constexpr ColorKey kFgColor{kSectionWavor, "FgColor", 0x44FFFF};
-inline constexpr ColorKey kWfmColor{kSectionWavor, "WfmColor", 0x800000};
-inline constexpr IntKey kSpecAnalWfColor{kSectionWavor, "SpecAnalWfColor", 0xFFFF};
-inline constexpr IntKey kSpecAnalBkColor{kSectionWavor, "SpecAnalBkColor", 0};
-inline constexpr IntKey kShowSplash{kSectionWavor, "ShowSplash", 1};
+inline Setting<BoolKey> kCleanDisp{{kSectionWavor, "CleanDisp", true},
+                                   {SettingStore::kOnChangeAndAtExit}};
+inline Setting<IntKey> kTimeFormat{{kSectionWavor, "TimeFormat", 0}};
+inline Setting<IntKey> kDispTimeAxis{{kSectionWavor, "DispTimeAxis", 1}};
+inline Setting<IntKey> kDispFontSize{{kSectionWavor, "DispFontSize", 90, AtLeast<20>}};  // pt x 10
+inline Setting<BoolKey> kDispAmpLabels{{kSectionWavor, "DispAmpLabels", true}};
+inline Setting<IntKey> kDispAmpFormat{{kSectionWavor, "DispAmpFormat", 0}};
+inline Setting<IntKey> kMinMousePixels{{kSectionWavor, "MinMousePixels", 5}};
+inline Setting<BoolKey> kDefaultColors{{kSectionWavor, "DefaultColors", false}};
+inline Setting<BoolKey> kLockMarkers{{kSectionWavor, "LockMarkers", false}};
+inline Setting<ColorKey> kBkColor{{kSectionWavor, "BkColor", 0xD0FFFF}};
+inline Setting<ColorKey> kFgColor{{kSectionWavor, "FgColor", 0x44FFFF}};
+inline Setting<ColorKey> kWfmColor{{kSectionWavor, "WfmColor", 0x800000}};
+inline Setting<IntKey> kSpecAnalWfColor{{kSectionWavor, "SpecAnalWfColor", 0xFFFF}};
+inline Setting<IntKey> kSpecAnalBkColor{{kSectionWavor, "SpecAnalBkColor", 0}};
+inline Setting<IntKey> kShowSplash{{kSectionWavor, "ShowSplash", 1}};
 inline constexpr BoolKey kTrackPlayback{kSectionWavor, "TrackPlayback", false};
 
 // Printing.
-inline constexpr RealKey kLeftMargin{kSectionWavor, "LeftMargin", "0.5"};  // inches
-inline constexpr RealKey kRightMargin{kSectionWavor, "RightMargin", "0.5"};
-inline constexpr RealKey kTopMargin{kSectionWavor, "TopMargin", "0.5"};
-inline constexpr RealKey kBottomMargin{kSectionWavor, "BottomMargin", "0.5"};
-inline constexpr IntKey kPrintInfoFlags{kSectionWavor, "PrintInfoFlags", 7};
+inline Setting<RealKey> kLeftMargin{{kSectionWavor, "LeftMargin", "0.5"}};  // inches
+inline Setting<RealKey> kRightMargin{{kSectionWavor, "RightMargin", "0.5"}};
+inline Setting<RealKey> kTopMargin{{kSectionWavor, "TopMargin", "0.5"}};
+inline Setting<RealKey> kBottomMargin{{kSectionWavor, "BottomMargin", "0.5"}};
+inline Setting<IntKey> kPrintInfoFlags{{kSectionWavor, "PrintInfoFlags", 7}};
 inline constexpr StringKey kPageTitle{kSectionWavor, "PageTitle", "Orvane Audio Restoration Tools"};
 
 // Editing and the general page.

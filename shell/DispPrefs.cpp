@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kDispLimitUnit = COvGlobals::kDispLimitUnit;
-
 bool ChooseWithDialog(COLORREF& colour, QWidget* parent)
 {
     const QColor chosen = QColorDialog::getColor(ColorFromRef(colour), parent);
@@ -134,24 +132,25 @@ CDispPrefs::CDispPrefs(CWavorApp& app, QWidget* parent)
     connect(m_limit, &QLineEdit::textEdited, this, [this] { SetModified(); });
 }
 
-DispPrefsValues CDispPrefs::Read(const CWavorApp& app)
+DispPrefsValues CDispPrefs::Read(const CWavorApp&)
 {
-    const COvGlobals& g = app.m_Globals;
+    using namespace settings;
     DispPrefsValues v;
-    v.dontUsePeakFile = g.m_nDontUsePeakFile != 0;
-    v.dispLimitMb = g.m_nDispLimit / kDispLimitUnit;
+    v.dontUsePeakFile = kDontUsePeakFile.Read() != 0;
+    v.dispLimitMb = kDispLimit.Read();
     v.syncHScroll = g_bSyncHScroll != 0;
-    v.cleanDisp = g.m_bCleanDisp;
-    v.showSplash = settings::kShowSplash.Read() != 0;
-    v.lockMarkers = g.m_bLockMarkers;
-    v.defaultColors = g.m_bDefaultColors;
-    v.fontPoints = QString::number(g.m_nDispFontSize / 10.0, 'g', 6);
-    v.minMousePixels = g.m_nMinMousePixels;
-    v.timeAxis = g.m_nDispTimeAxis != 0;
-    v.timeFormat = g.m_nTimeFormat;
-    v.ampLabels = g.m_bDispAmpLabels;
-    v.ampFormat = g.m_nDispAmpFormat;
-    v.colours = {g.m_crBkColor, g.m_crFgColor, g.m_crWfmColor, g.m_crSpecAnalWf, g.m_crSpecAnalBk};
+    v.cleanDisp = kCleanDisp.Read();
+    v.showSplash = kShowSplash.Read() != 0;
+    v.lockMarkers = kLockMarkers.Read();
+    v.defaultColors = kDefaultColors.Read();
+    v.fontPoints = QString::number(kDispFontSize.Read() / 10.0, 'g', 6);
+    v.minMousePixels = kMinMousePixels.Read();
+    v.timeAxis = kDispTimeAxis.Read() != 0;
+    v.timeFormat = kTimeFormat.Read();
+    v.ampLabels = kDispAmpLabels.Read();
+    v.ampFormat = kDispAmpFormat.Read();
+    v.colours = {kBkColor.Read(), kFgColor.Read(), kWfmColor.Read(),
+                 COLORREF(kSpecAnalWfColor.Read()), COLORREF(kSpecAnalBkColor.Read())};
     return v;
 }
 
@@ -174,30 +173,29 @@ QString CDispPrefs::Validate(const DispPrefsValues& v)
     return QString();
 }
 
-void CDispPrefs::Apply(const DispPrefsValues& v, CWavorApp& app)
+void CDispPrefs::Apply(const DispPrefsValues& v, CWavorApp&)
 {
-    COvGlobals& g = app.m_Globals;
-    // The settings object holds the limit in samples; an int holds at most 2147 millions.
-    g.Set(&COvGlobals::m_nDispLimit,
-          int(std::min<long long>(1LL * v.dispLimitMb * kDispLimitUnit, INT_MAX)));
-    g.Set(&COvGlobals::m_bCleanDisp, v.cleanDisp);
+    using namespace settings;
+    // The limit is used in samples, as an int: at most 2147 millions.
+    kDispLimit.Write(std::min(v.dispLimitMb, INT_MAX / 1'000'000));
+    kCleanDisp.Write(v.cleanDisp);
     g_bSyncHScroll = v.syncHScroll ? 1 : 0;
-    settings::kSyncHScroll.Write(v.syncHScroll);
-    g.Set(&COvGlobals::m_nShowSplash, v.showSplash);
-    g.Set(&COvGlobals::m_nDontUsePeakFile, v.dontUsePeakFile);
-    g.Set(&COvGlobals::m_nTimeFormat, v.timeFormat);
-    g.Set(&COvGlobals::m_nDispTimeAxis, v.timeAxis);
-    g.Set(&COvGlobals::m_nDispFontSize, FontTenths(v));
-    g.Set(&COvGlobals::m_nMinMousePixels, v.minMousePixels);
-    g.Set(&COvGlobals::m_bDefaultColors, v.defaultColors);
-    g.Set(&COvGlobals::m_bLockMarkers, v.lockMarkers);
-    g.Set(&COvGlobals::m_bDispAmpLabels, v.ampLabels);
-    g.Set(&COvGlobals::m_nDispAmpFormat, v.ampFormat);
-    g.Set(&COvGlobals::m_crSpecAnalBk, v.colours[kDispAnalyserBack]);
-    g.Set(&COvGlobals::m_crSpecAnalWf, v.colours[kDispAnalyserWave]);
-    g.Set(&COvGlobals::m_crBkColor, v.colours[kDispBackground]);
-    g.Set(&COvGlobals::m_crFgColor, v.colours[kDispHighlight]);
-    g.Set(&COvGlobals::m_crWfmColor, v.colours[kDispWaveform]);
+    kSyncHScroll.Write(v.syncHScroll);
+    kShowSplash.Write(v.showSplash);
+    kDontUsePeakFile.Write(v.dontUsePeakFile);
+    kTimeFormat.Write(v.timeFormat);
+    kDispTimeAxis.Write(v.timeAxis);
+    kDispFontSize.Write(FontTenths(v));
+    kMinMousePixels.Write(v.minMousePixels);
+    kDefaultColors.Write(v.defaultColors);
+    kLockMarkers.Write(v.lockMarkers);
+    kDispAmpLabels.Write(v.ampLabels);
+    kDispAmpFormat.Write(v.ampFormat);
+    kSpecAnalBkColor.Write(int(v.colours[kDispAnalyserBack]));
+    kSpecAnalWfColor.Write(int(v.colours[kDispAnalyserWave]));
+    kBkColor.Write(v.colours[kDispBackground]);
+    kFgColor.Write(v.colours[kDispHighlight]);
+    kWfmColor.Write(v.colours[kDispWaveform]);
 }
 
 bool CDispPrefs::OnApply()

@@ -54,7 +54,8 @@ CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
       m_toolWindows(std::make_unique<CFrameToolWindows>(*this))
 {
     // The MDI area behind the documents: a tiled bitmap by the colour setting.
-    m_backgroundBitmapId = m_globals.m_bDefaultColors ? kBackgroundDefaultColors : kBackgroundSkin;
+    m_backgroundBitmapId =
+        settings::kDefaultColors.Read() ? kBackgroundDefaultColors : kBackgroundSkin;
     m_wndMdiClient = std::make_unique<CMdiClient>(MdiArea());
     m_wndMdiClient->SetBitmap(m_backgroundBitmapId);
 

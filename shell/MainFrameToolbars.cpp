@@ -166,7 +166,7 @@ void CMainFrame::InstallMeterBar(QWidget* bar)
     m_wndVuMeter->setWidget(bar);
     if (auto* controls = dynamic_cast<IMeterBarControls*>(bar))
         SetUpMeterBarControls(*controls, kMeterLeftLevelId, kMeterRightLevelId,
-                              m_globals.m_bDefaultColors);
+                              settings::kDefaultColors.Read());
 }
 
 bool CMainFrame::CanLoadBarState(const QString& profile) const

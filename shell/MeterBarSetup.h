@@ -38,7 +38,7 @@ inline constexpr int kMeterResetRed = 195, kMeterResetGreen = 61, kMeterResetBlu
 inline constexpr unsigned kMeterResetTextFlags = 0x4000;
 
 // Stores the two ids in the bar; replaces control 1627 by a CLed set to red, lit, round; unless
-// bDefaultColors (the "DefaultColors" setting, COvGlobals::m_bDefaultColors), replaces control
+// bDefaultColors (the "DefaultColors" setting, settings::kDefaultColors), replaces control
 // 1929 by a CxShadeButton in the style above. A control the bar does not have is skipped.
 // Returns 1.
 int SetUpMeterBarControls(IMeterBarControls& bar, int leftId, int rightId, bool bDefaultColors);

@@ -15,22 +15,6 @@
 
 namespace ovglobals_table {
 
-namespace {
-
-constexpr int kDispLimitUnit = COvGlobals::kDispLimitUnit;
-
-}  // namespace
-
-void SamplesFromMillions(int& samples, const int& millions)
-{
-    samples = int(std::clamp<long long>(1LL * millions * kDispLimitUnit, INT_MIN, INT_MAX));
-}
-
-int MillionsFromSamples(const int& samples)
-{
-    return samples / kDispLimitUnit;
-}
-
 void SecondsFromHundredths(double& seconds, const int& hundredths)
 {
     seconds = hundredths / 100.0;
@@ -171,12 +155,11 @@ COvGlobals::COvGlobals()
     }
 }
 
-COvGlobals::~COvGlobals() = default;
-
 int COvGlobals::Load()
 {
     m_strProgramFolder = ProgramFolder();
     m_strChimePath = m_strProgramFolder + QStringLiteral("/Chime.wav");
+    LoadAllSettings();
     for (std::size_t i = 0; i < std::size(kSettingTable); ++i) LoadEntryAt(i);
     m_bCutListMode = m_bSingleFileMode;
     g_bLoopPreview = kLoopPreview.Read() ? 1 : 0;
@@ -194,6 +177,7 @@ int COvGlobals::Save()
             any);
     }
     kLoopPreview.Write(g_bLoopPreview != 0);
+    SaveSettingsAtExit();
     return 0;
 }
 
@@ -227,11 +211,6 @@ void COvGlobals::Set(SettingField<double> field, double value)
     SetEntry<double>(field.Index(), value);
 }
 
-void COvGlobals::Set(SettingField<COLORREF> field, COLORREF value)
-{
-    SetEntry<COLORREF>(field.Index(), value);
-}
-
 void COvGlobals::Set(SettingField<QString> field, const QString& value)
 {
     SetEntry<QString>(field.Index(), value);
@@ -256,6 +235,16 @@ void COvGlobals::SetSingleFileMode(bool on)
 void COvGlobals::LoadSetting(SettingRef field)
 {
     LoadEntryAt(field.Index());
+}
+
+void COvGlobals::ReloadSettingsStoredOnChange()
+{
+    for (std::size_t i = 0; i < std::size(kSettingTable); ++i) {
+        const unsigned flags =
+            std::visit([](const auto& entry) { return entry.flags; }, kSettingTable[i]);
+        if (flags & kOnSet) LoadEntryAt(i);
+    }
+    m_bCutListMode = m_bSingleFileMode;
 }
 
 void COvGlobals::LoadEntryAt(std::size_t index)

@@ -6,6 +6,10 @@
 // those Load derives are ReadOnlyField, which only COvGlobals writes, so a change outside it goes
 // through Set and a hand write does not compile. The program-wide values held outside the object
 // (temp folder, loop preview) are set by Load too.
+//
+// The settings that hold their own value (engine/SettingKeys.h: Setting, with listeners) have no
+// field here: Load reads them all, Save stores those stored at exit. The display, printing and
+// spectrogram settings are such; the rest are still entries of the table.
 #pragma once
 #include "engine/ShellServices.h"
 #include "library/TuneDbSettings.h"
@@ -70,7 +74,6 @@ class COvGlobals {
 public:
     using DeviceGuid = std::array<std::uint8_t, 16>;    // a sound device id, stored as 16 bytes
     static constexpr int kFmtFieldSize = 5;             // 4 characters and the terminator
-    static constexpr int kDispLimitUnit = 1'000'000;    // samples per stored "DispLimit" unit
     using FmtField = std::array<QChar, kFmtFieldSize>;  // always ends in a null character
 
     // One dialog skin: its colour, second colour and two bitmap resource ids.
@@ -98,7 +101,6 @@ public:
     };
 
     COvGlobals();
-    virtual ~COvGlobals();
 
     // Reads every entry of the table into its field, in the table's order, then sets the values
     // of the session derived from them, g_strTempPath and g_bLoopPreview. Returns 0.
@@ -111,7 +113,6 @@ public:
     void Set(SettingField<int> field, int value);
     void Set(SettingField<bool> field, bool value);
     void Set(SettingField<double> field, double value);
-    void Set(SettingField<COLORREF> field, COLORREF value);
     void Set(SettingField<QString> field, const QString& value);
     void Set(SettingField<FmtField> field, const QString& text);  // as SetFmtField cuts it
     void Set(SettingField<DeviceGuid> field, const DeviceGuid& value);
@@ -119,6 +120,10 @@ public:
     void SetSingleFileMode(bool on);
     // Reads one entry of the table from the store into its field, as Load does.
     void LoadSetting(SettingRef field);
+    // Reads again every setting stored as it changes: the store holds its current value, which
+    // a command or window outside this object may have written through the setting's key (Lock
+    // Markers does). Preferences shows and writes back what this gives.
+    void ReloadSettingsStoredOnChange();
 
     // Wavor / "GuidDevIn", "GuidDevOut" (at most 16 bytes each; a missing value clears the field, a
     // short one fills only its length) and "MMERecDev", "MMEPlayDev" (0 = default device; a
@@ -158,28 +163,16 @@ public:
     // constructor sets every one to its key's default. Read them directly, as plain values; change
     // them only through Set (a write elsewhere does not compile).
     ReadOnlyField<int> m_nAutoSaveDefault;
-    ReadOnlyField<int> m_nDontUsePeakFile;
-    ReadOnlyField<int> m_nShowSplash;
-    ReadOnlyField<int> m_nDispTimeAxis;
-    ReadOnlyField<int> m_nDispFontSize;  // points x 10, at least 20
-    ReadOnlyField<int> m_nTimeFormat;
     ReadOnlyField<int> m_nReactionTime;  // ms
     ReadOnlyField<int> m_nAskSaveCutList;
-    ReadOnlyField<bool> m_bLockMarkers;
-    ReadOnlyField<int> m_nMinMousePixels;
     ReadOnlyField<int> m_nPlayFromCursor;
     ReadOnlyField<int> m_nVuScale;
-    ReadOnlyField<bool> m_bDefaultColors;
     ReadOnlyField<bool> m_bUseStatusProgress;
     ReadOnlyField<bool> m_bRecallLastPreset;
-    ReadOnlyField<bool> m_bDispAmpLabels;
     ReadOnlyField<bool> m_bOpenLastEdited;
-    ReadOnlyField<int> m_nDispAmpFormat;
     ReadOnlyField<bool> m_bTrackPlayback;
     ReadOnlyField<bool> m_bReInitOnPlay;
-    ReadOnlyField<int> m_nDispLimit;     // samples; stored in millions
-    ReadOnlyField<int> m_nPreRollBuffs;  // at most 18
-    ReadOnlyField<bool> m_bCleanDisp;
+    ReadOnlyField<int> m_nPreRollBuffs;      // at most 18
     ReadOnlyField<QString> m_strPresetPath;  // its default is known at run time: set by Load
     ReadOnlyField<QString> m_strTempPath;    // its default is known at run time: set by Load
     // Its default is known at run time: set by Load. Ends in '/'.
@@ -200,33 +193,6 @@ public:
     ReadOnlyField<bool> m_bSingleFileMode;
     // One bit per optional warning, set = shown; never written.
     ReadOnlyField<unsigned> m_nWarningFlags;
-
-    // The spectrogram view.
-    ReadOnlyField<int> m_nSpectroLinear;      // 0 linear, 1 logarithmic frequency axis
-    ReadOnlyField<int> m_nSpectroLogAmp;      // 0 linear, 1 logarithmic level scale
-    ReadOnlyField<int> m_nSpectroDecimation;  // resolution exponent, -6..6
-    ReadOnlyField<int> m_nSpectroPalette;     // 0..9
-    ReadOnlyField<int> m_nSpectroScale;       // frequency labels shown
-    ReadOnlyField<int> m_nSpectroFFTSize;     // power of two, 32..131072
-    ReadOnlyField<int> m_nSpectroHiResFFT;
-    ReadOnlyField<int> m_nSpectroWindow;   // window function index, 0..9
-    ReadOnlyField<double> m_dSpectroFMin;  // Hz
-    ReadOnlyField<double> m_dSpectroFMax;  // Hz
-    ReadOnlyField<bool> m_bSpectroFDef;
-
-    // The printed page: its margins and what it shows.
-    ReadOnlyField<double> m_dLeftMargin;  // inches
-    ReadOnlyField<double> m_dRightMargin;
-    ReadOnlyField<double> m_dTopMargin;
-    ReadOnlyField<double> m_dBottomMargin;
-    ReadOnlyField<int> m_nPrintInfoFlags;
-
-    // The colours of the wave view and the spectrum analyser.
-    ReadOnlyField<COLORREF> m_crBkColor;
-    ReadOnlyField<COLORREF> m_crFgColor;
-    ReadOnlyField<COLORREF> m_crWfmColor;
-    ReadOnlyField<COLORREF> m_crSpecAnalWf;
-    ReadOnlyField<COLORREF> m_crSpecAnalBk;
 
     // The WMA encoder's choices.
     ReadOnlyField<int> m_nWMACodecIdx;   // list index, >= 0

@@ -43,10 +43,6 @@ inline bool DefaultOf(const BoolKey& key)
 {
     return key.defaultValue;
 }
-inline COLORREF DefaultOf(const ColorKey& key)
-{
-    return key.defaultValue;
-}
 inline QByteArray DefaultOf(const DeviceIdKey&)
 {
     return {};
@@ -54,10 +50,6 @@ inline QByteArray DefaultOf(const DeviceIdKey&)
 inline QString DefaultOf(const StringKey& key)
 {
     return key.defaultValue ? QString::fromUtf8(key.defaultValue) : QString();
-}
-inline double DefaultOf(const RealKey& key)
-{
-    return LeadingReal(std::string_view(key.defaultText));
 }
 inline unsigned DefaultOf(const UnsignedTextKey& key)
 {
@@ -121,16 +113,12 @@ constexpr bool kWritable = requires(const Key& key,
 };
 
 using AnySettingEntry =
-    std::variant<SettingEntry<IntKey, int>, SettingEntry<IntKey, COLORREF>,
-                 SettingEntry<IntKey, double>, SettingEntry<BoolKey, bool>,
-                 SettingEntry<RealKey, double>, SettingEntry<ColorKey, COLORREF>,
-                 SettingEntry<UnsignedTextKey, unsigned>, SettingEntry<StringKey, QString>,
-                 SettingEntry<StringKey, COvGlobals::FmtField>,
+    std::variant<SettingEntry<IntKey, int>, SettingEntry<IntKey, double>,
+                 SettingEntry<BoolKey, bool>, SettingEntry<UnsignedTextKey, unsigned>,
+                 SettingEntry<StringKey, QString>, SettingEntry<StringKey, COvGlobals::FmtField>,
                  SettingEntry<DeviceIdKey, COvGlobals::DeviceGuid>>;
 
 // Conversions and readers of the entries below (shell/OvGlobals.cpp).
-void SamplesFromMillions(int& samples, const int& millions);
-int MillionsFromSamples(const int& samples);  // the most an int holds counts as 2147 millions
 void SecondsFromHundredths(double& seconds, const int& hundredths);
 int HundredthsFromSeconds(const double& seconds);
 void FmtFromText(COvGlobals::FmtField& field, const QString& text);
@@ -180,18 +168,6 @@ inline constexpr AnySettingEntry kSettingTable[] = {
     Row(kUseDirTagInfo,     &G::m_nUseDirTagInfo,       kAtExit | kKeepsCurrent),
     Row(kCheckForDupes,     &G::m_bCheckForDupes,       kAtExit),
     Row(kViewPlaylist,      &G::m_bViewPlaylist,        kAtExit),
-    // Spectrogram.
-    Row(kSpectroLinear,     &G::m_nSpectroLinear,       kOnSet),
-    Row(kSpectroLogAmp,     &G::m_nSpectroLogAmp,       kOnSet),
-    Row(kSpectroDecimation, &G::m_nSpectroDecimation,   kOnSet),
-    Row(kSpectroPalette,    &G::m_nSpectroPalette,      kOnSet),
-    Row(kSpectroScale,      &G::m_nSpectroScale,        kOnSet),
-    Row(kSpectroFFTSize,    &G::m_nSpectroFFTSize,      kOnSet),
-    Row(kSpectroWindow,     &G::m_nSpectroWindow,       kOnSet),
-    Row(kSpectroHiResFFT,   &G::m_nSpectroHiResFFT,     kOnSet),
-    Row(kSpectroFDef,       &G::m_bSpectroFDef,         kOnSet),
-    Row(kSpectroFMin,       &G::m_dSpectroFMin,         kOnSet),
-    Row(kSpectroFMax,       &G::m_dSpectroFMax,         kOnSet),
     // Disc burning.
     Row(kBurnSpeed,         &G::m_nBurnSpeed,           kAtExit),
     Row(kBurnConnectType,   &G::m_nBurnConnectType,     kAtExit),
@@ -212,30 +188,6 @@ inline constexpr AnySettingEntry kSettingTable[] = {
     Row(kOpenLastEdited,    &G::m_bOpenLastEdited,      kAtExit),
     Row(kTrackPlayback,     &G::m_bTrackPlayback,       kAtExit),
     Row(kWarningFlags,      &G::m_nWarningFlags),
-    // Display.
-    Row(kShowSplash,        &G::m_nShowSplash,          kOnSet),
-    Row(kDontUsePeakFile,   &G::m_nDontUsePeakFile,     kOnSet),
-    Row(kDispLimit,         &G::m_nDispLimit,           kOnSet).Converted(SamplesFromMillions, MillionsFromSamples),
-    Row(kCleanDisp,         &G::m_bCleanDisp,           kOnSet | kAtExit),
-    Row(kTimeFormat,        &G::m_nTimeFormat,          kOnSet),
-    Row(kDispTimeAxis,      &G::m_nDispTimeAxis,        kOnSet),
-    Row(kDispFontSize,      &G::m_nDispFontSize,        kOnSet),
-    Row(kDispAmpLabels,     &G::m_bDispAmpLabels,       kOnSet),
-    Row(kDispAmpFormat,     &G::m_nDispAmpFormat,       kOnSet),
-    Row(kMinMousePixels,    &G::m_nMinMousePixels,      kOnSet),
-    Row(kDefaultColors,     &G::m_bDefaultColors,       kOnSet),
-    Row(kLockMarkers,       &G::m_bLockMarkers,         kOnSet),
-    Row(kBkColor,           &G::m_crBkColor,            kOnSet),
-    Row(kFgColor,           &G::m_crFgColor,            kOnSet),
-    Row(kWfmColor,          &G::m_crWfmColor,           kOnSet),
-    Row(kSpecAnalWfColor,   &G::m_crSpecAnalWf,         kOnSet),
-    Row(kSpecAnalBkColor,   &G::m_crSpecAnalBk,         kOnSet),
-    // Printing.
-    Row(kLeftMargin,        &G::m_dLeftMargin,          kOnSet),
-    Row(kRightMargin,       &G::m_dRightMargin,         kOnSet),
-    Row(kTopMargin,         &G::m_dTopMargin,           kOnSet),
-    Row(kBottomMargin,      &G::m_dBottomMargin,        kOnSet),
-    Row(kPrintInfoFlags,    &G::m_nPrintInfoFlags,      kOnSet),
 };
 // clang-format on
 

@@ -56,17 +56,18 @@ CPageSetup::CPageSetup(CWavorApp& app, QWidget* parent) : QDialog(parent), m_app
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-PageSetupValues CPageSetup::Read(const CWavorApp& app)
+PageSetupValues CPageSetup::Read(const CWavorApp&)
 {
-    const COvGlobals& g = app.m_Globals;
+    using namespace settings;
     PageSetupValues v;
-    v.left = RealText(g.m_dLeftMargin);
-    v.right = RealText(g.m_dRightMargin);
-    v.top = RealText(g.m_dTopMargin);
-    v.bottom = RealText(g.m_dBottomMargin);
-    v.fileInfo = g.m_nPrintInfoFlags & 1;
-    v.source = g.m_nPrintInfoFlags & 2;
-    v.dest = g.m_nPrintInfoFlags & 4;
+    v.left = RealText(kLeftMargin.Read());
+    v.right = RealText(kRightMargin.Read());
+    v.top = RealText(kTopMargin.Read());
+    v.bottom = RealText(kBottomMargin.Read());
+    const int flags = kPrintInfoFlags.Read();
+    v.fileInfo = flags & 1;
+    v.source = flags & 2;
+    v.dest = flags & 4;
     v.title = settings::kPageTitle.Read();
     return v;
 }
@@ -80,16 +81,15 @@ QString CPageSetup::Validate(const PageSetupValues& v)
     return QString();
 }
 
-void CPageSetup::Apply(const PageSetupValues& v, CWavorApp& app)
+void CPageSetup::Apply(const PageSetupValues& v, CWavorApp&)
 {
-    COvGlobals& g = app.m_Globals;
-    g.Set(&COvGlobals::m_dLeftMargin, ReadTypedNumber(v.left));
-    g.Set(&COvGlobals::m_dTopMargin, ReadTypedNumber(v.top));
-    g.Set(&COvGlobals::m_dBottomMargin, ReadTypedNumber(v.bottom));
-    g.Set(&COvGlobals::m_dRightMargin, ReadTypedNumber(v.right));
-    settings::kPageTitle.Write(v.title);
-    g.Set(&COvGlobals::m_nPrintInfoFlags,
-          (v.fileInfo ? 1 : 0) | (v.source ? 2 : 0) | (v.dest ? 4 : 0));
+    using namespace settings;
+    kLeftMargin.Write(ReadTypedNumber(v.left));
+    kTopMargin.Write(ReadTypedNumber(v.top));
+    kBottomMargin.Write(ReadTypedNumber(v.bottom));
+    kRightMargin.Write(ReadTypedNumber(v.right));
+    kPageTitle.Write(v.title);
+    kPrintInfoFlags.Write((v.fileInfo ? 1 : 0) | (v.source ? 2 : 0) | (v.dest ? 4 : 0));
 }
 
 PageSetupValues CPageSetup::FromControls() const

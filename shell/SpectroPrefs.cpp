@@ -177,26 +177,26 @@ CSpectroPrefs::CSpectroPrefs(CWavorApp& app, QWidget* parent)
     connect(remove, &QPushButton::clicked, this, [this] { OnDeletePreset(); });
 }
 
-SpectroPrefsValues CSpectroPrefs::Read(const CWavorApp& app)
+SpectroPrefsValues CSpectroPrefs::Read(const CWavorApp&)
 {
-    const COvGlobals& g = app.m_Globals;
+    using namespace settings;
     SpectroPrefsValues v;
-    v.palette = g.m_nSpectroPalette;
-    v.freqLabels = g.m_nSpectroScale != 0;
-    v.logFrequency = g.m_nSpectroLinear;
-    v.logLevel = g.m_nSpectroLogAmp;
-    v.fftItem = int(FftSizeItems().indexOf(QString::number(g.m_nSpectroFFTSize)));
-    double minimum = g.m_dSpectroFMin, maximum = g.m_dSpectroFMax;
-    v.defaultRange = g.m_bSpectroFDef;
+    v.palette = kSpectroPalette.Read();
+    v.freqLabels = kSpectroScale.Read() != 0;
+    v.logFrequency = kSpectroLinear.Read();
+    v.logLevel = kSpectroLogAmp.Read();
+    v.fftItem = int(FftSizeItems().indexOf(QString::number(kSpectroFFTSize.Read())));
+    double minimum = kSpectroFMin.Read(), maximum = kSpectroFMax.Read();
+    v.defaultRange = kSpectroFDef.Read();
     if (minimum < 0 || maximum < 1) {
         minimum = maximum = 0;
         v.defaultRange = true;
     }
     v.minHz = RealText(minimum);
     v.maxHz = RealText(maximum);
-    v.hiRes = g.m_nSpectroHiResFFT != 0;
-    v.window = g.m_nSpectroWindow;
-    v.decimation = g.m_nSpectroDecimation;
+    v.hiRes = kSpectroHiResFFT.Read() != 0;
+    v.window = kSpectroWindow.Read();
+    v.decimation = kSpectroDecimation.Read();
     return v;
 }
 
@@ -252,20 +252,20 @@ SpectroPrefsValues CSpectroPrefs::FromPreset(const std::array<int, CSaveParms::k
     return v;
 }
 
-void CSpectroPrefs::Apply(const SpectroPrefsValues& v, CWavorApp& app)
+void CSpectroPrefs::Apply(const SpectroPrefsValues& v, CWavorApp&)
 {
-    COvGlobals& g = app.m_Globals;
-    g.Set(&COvGlobals::m_nSpectroScale, v.freqLabels);
-    g.Set(&COvGlobals::m_nSpectroLinear, v.logFrequency);
-    g.Set(&COvGlobals::m_nSpectroPalette, v.palette);
-    g.Set(&COvGlobals::m_nSpectroFFTSize, FftSizeOfItem(v.fftItem));
-    g.Set(&COvGlobals::m_nSpectroHiResFFT, v.hiRes);
-    g.Set(&COvGlobals::m_dSpectroFMin, ReadTypedNumber(v.minHz));
-    g.Set(&COvGlobals::m_dSpectroFMax, ReadTypedNumber(v.maxHz));
-    g.Set(&COvGlobals::m_bSpectroFDef, v.defaultRange);
-    g.Set(&COvGlobals::m_nSpectroLogAmp, v.logLevel);
-    g.Set(&COvGlobals::m_nSpectroDecimation, v.decimation);
-    g.Set(&COvGlobals::m_nSpectroWindow, v.window);
+    using namespace settings;
+    kSpectroScale.Write(v.freqLabels);
+    kSpectroLinear.Write(v.logFrequency);
+    kSpectroPalette.Write(v.palette);
+    kSpectroFFTSize.Write(FftSizeOfItem(v.fftItem));
+    kSpectroHiResFFT.Write(v.hiRes);
+    kSpectroFMin.Write(ReadTypedNumber(v.minHz));
+    kSpectroFMax.Write(ReadTypedNumber(v.maxHz));
+    kSpectroFDef.Write(v.defaultRange);
+    kSpectroLogAmp.Write(v.logLevel);
+    kSpectroDecimation.Write(v.decimation);
+    kSpectroWindow.Write(v.window);
 }
 
 bool CSpectroPrefs::OnApply()

@@ -252,7 +252,7 @@ void CVuMeter::paintEvent(QPaintEvent* /*event*/)
 
 CVuMeter* InstallVuMeter(CMainFrame& frame, const COvGlobals& globals)
 {
-    auto* meter = new CVuMeter(globals.m_nVuScale != 0, globals.m_bDefaultColors);
+    auto* meter = new CVuMeter(globals.m_nVuScale != 0, settings::kDefaultColors.Read());
     frame.InstallMeterBar(meter);
     g_pVuMeter = meter;
     CWaveIO::Transport().Meters().SetMeterSink(meter);

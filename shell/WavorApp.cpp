@@ -124,8 +124,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     const CommandLine commandLine = CommandLine::Parse(options.arguments);
     m_bCommandLineSplash = commandLine.showSplash;
     CSplashWnd::EnableSplash(commandLine.showSplash);
-    m_Globals.LoadSetting(&COvGlobals::m_nShowSplash);
-    if (m_Globals.m_nShowSplash != 0) CSplashWnd::ShowSplashScreen();
+    if (settings::kShowSplash.Read() != 0) CSplashWnd::ShowSplashScreen();
 
     LoadStdProfileSettings(kRecentFileCount);
     m_Globals.Load();

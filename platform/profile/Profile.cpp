@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <utility>
@@ -22,6 +23,7 @@ QMutex g_profileMutex;
 QString g_profileFolder;  // empty: the user's config folder
 ProfileSaveFailureHandler g_saveFailureHandler;
 bool g_saveFailing = false;  // the last save failed (and was told)
+std::atomic<unsigned long long> g_changeCount{0};
 
 // The settings as the file holds them, with the changes an open batch holds back. Under
 // g_profileMutex.
@@ -65,6 +67,7 @@ int Refresh()
     const QString path = ProfileFilePath();
     if (store.loaded && StampOfSettingsFile(path) == store.stamp) return 0;
     QByteArray bytes;
+    ++g_changeCount;
     store.readError = ReadSettingsFile(path, bytes, store.stamp);
     store.loaded = store.readError == 0;
     store.values = IniSettings::Parse(bytes);
@@ -93,6 +96,7 @@ bool Change(const std::function<bool(IniSettings&)>& change)
     Store& store = TheStore();
     if (const int error = Refresh()) return NoteSave(error);
     if (!change(store.values)) return true;  // the file holds it already
+    ++g_changeCount;
     if (store.batchDepth > 0) {
         store.batchChanged = true;
         return true;
@@ -221,6 +225,13 @@ QStringList GetProfileEntries(const QString& section)
     return values.ChildKeys(SectionPath(values, section));
 }
 
+unsigned long long ProfileChangeCount()
+{
+    QMutexLocker lock(&g_profileMutex);
+    Refresh();
+    return g_changeCount;
+}
+
 QString ProfileFilePath()
 {
     const QString folder = g_profileFolder.isEmpty() ? DefaultFolder() : g_profileFolder;
@@ -231,6 +242,7 @@ void SetProfileFolder(const QString& folder)
 {
     QMutexLocker lock(&g_profileMutex);
     g_profileFolder = folder;
+    ++g_changeCount;
     TheStore().loaded = false;
     TheStore().batchChanged = false;
 }

@@ -49,6 +49,11 @@ ProfileSaveFailureHandler SetProfileSaveFailureHandler(ProfileSaveFailureHandler
 void BeginProfileWriteBatch();
 bool EndProfileWriteBatch();
 
+// Counts the changes of the values in memory: each write or removal that changed one, each time
+// the file was read again, each change of folder. A copy of a value read while the count stood
+// still is the stored value as long as it does not move.
+unsigned long long ProfileChangeCount();
+
 // Removes one value; true when it existed.
 bool DeleteProfileValue(const QString& section, const QString& entry);
 // Removes a section with every value and sub-section in it; true when it existed.

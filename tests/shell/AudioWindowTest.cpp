@@ -1,10 +1,11 @@
 // tests/shell/AudioWindowTest.cpp — the audio window as a user meets it in the running program: the
 // caption of a maximised window, "Preview from here" on the waveform's context menu, the Undo
-// popup's key, the undo copy Delete All Temp Files leaves, the pane after Cut, and the main
-// frame's reload of a pane whose file was rewritten.
+// popup's key, the undo copy Delete All Temp Files leaves, the pane after Cut, the main frame's
+// reload of a pane whose file was rewritten, and locked markers through Preferences OK.
 #include "document/DocumentCommandIds.h"
 #include "shell/FrameToolWindows.h"
 #include "shell/MainFrame.h"
+#include "shell/PreferencesSheet.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
 
@@ -288,6 +289,22 @@ TEST_F(AudioWindow, EveryViewShowsTheChannelSwitchWhileAFilterWindowIsActive)
                 << display->PaintedChannelSwitches().second;
     }
     delete filterWindow;
+}
+
+TEST_F(AudioWindow, LockedMarkersStayLockedThroughPreferencesOk)
+{
+    ASSERT_FALSE(View()->AreMarkersLocked());
+    ASSERT_TRUE(Frame()->TriggerCommand(DocCmd::kLockMarkers));
+    ASSERT_TRUE(View()->AreMarkersLocked());
+    // The user opens Preferences and presses OK without changing anything.
+    m_app->m_runPreferencesSheet = [](CPreferencesSheet& sheet) {
+        sheet.accept();
+        return sheet.result();
+    };
+    ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kPreferences));
+    EXPECT_TRUE(View()->AreMarkersLocked());
+    EXPECT_EQ(GetProfileInt(kSectionWavor, "LockMarkers", 0), 1);
+    EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "shell/SpectroPrefs.h"
 #include "shell/WavorApp.h"
 
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/FileHelpers.h"
@@ -145,9 +146,9 @@ TEST(DispPrefs, EachControlStoresItsSettingAndOpensAgainOnIt)
         shown = page->FromControls();
         ASSERT_TRUE(page->OnApply());  // what OK asks of this page
         ExpectStored(rows);
-        EXPECT_EQ(app.m_Globals.m_nDispLimit, 250'000'000);
-        EXPECT_EQ(app.m_Globals.m_nDispFontSize, 85);
-        EXPECT_EQ(app.m_Globals.m_crBkColor, 0x102030u);
+        EXPECT_EQ(settings::kDispLimit.Read(), 250);  // millions of samples
+        EXPECT_EQ(settings::kDispFontSize.Read(), 85);
+        EXPECT_EQ(settings::kBkColor.Read(), 0x102030u);
         EXPECT_EQ(g_bSyncHScroll, 0);
     }
     CWavorApp again;
@@ -251,8 +252,8 @@ TEST(SpectroPrefs, EachControlStoresItsSettingAndThePresetKeepsItsOrder)
         ASSERT_TRUE(page->OnApply());  // what OK asks of this page
         ExpectStored(rows);
         EXPECT_EQ(Stored("SpectroHiResFFT"), "0");
-        EXPECT_EQ(app.m_Globals.m_nSpectroFFTSize, 4096);
-        EXPECT_DOUBLE_EQ(app.m_Globals.m_dSpectroFMin, 125.5);
+        EXPECT_EQ(settings::kSpectroFFTSize.Read(), 4096);
+        EXPECT_DOUBLE_EQ(settings::kSpectroFMin.Read(), 125.5);
 
         int preset[CSaveParms::kPresetParams] = {};
         int count = CSaveParms::kPresetParams;
@@ -291,7 +292,7 @@ TEST(SpectroPrefs, ACommaTypedIsTheDecimalPointAndTheStoredTextKeepsItsForm)
     SetControls(&page, rows);
     ASSERT_TRUE(page.OnApply());
     ExpectStored(rows);
-    EXPECT_DOUBLE_EQ(app.m_Globals.m_dSpectroFMin, 125.5);
+    EXPECT_DOUBLE_EQ(settings::kSpectroFMin.Read(), 125.5);
     const auto preset = CSpectroPrefs::ToPreset(page.FromControls());
     EXPECT_EQ(preset[5], 12550);
     EXPECT_EQ(preset[6], 900025);
@@ -305,8 +306,8 @@ TEST(SpectroPrefs, StoredValuesWithoutAControlItem)
     WriteProfileInt(kSectionWavor, "SpectroDecimation", 0);
     CWavorApp app;
     app.m_Globals.Load();
-    // The settings object refuses a size that is no power of two; the page shows what it holds.
-    app.m_Globals.Set(&COvGlobals::m_nSpectroFFTSize, 1000);
+    // The setting's rule refuses a size that is no power of two; the page shows what it holds.
+    settings::kSpectroFFTSize.Write(1000);
     CSpectroPrefs page(app);
     const SpectroPrefsValues v = page.FromControls();
     EXPECT_EQ(v.fftItem, -1);

@@ -1,4 +1,6 @@
-// tests/shell/OvGlobalsTest.cpp — the settings object: its table, loading, saving and Set.
+// tests/shell/OvGlobalsTest.cpp — the settings object: its table, loading, saving and Set; and the
+// settings held by themselves, loaded and saved with it.
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
 #include "shell/OvGlobals.h"
@@ -71,11 +73,6 @@ QByteArray Bytes(const COvGlobals::DeviceGuid& guid)
     return QByteArray(reinterpret_cast<const char*>(guid.data()), 16);
 }
 
-const char* NameOf(const ColorKey& key)
-{
-    return key.prefix;
-}
-
 template <typename Key>
 const char* NameOf(const Key& key)
 {
@@ -127,7 +124,8 @@ const std::vector<StoredRow> kEverySetting = {
     {"Wavor",  "ReInitDSPlay",      "1",                 ""},
     {"Wavor",  "OpenLastEdited",    "7",                 "1"},
     {"Wavor",  "TrackPlayback",     "1"},
-    {"Wavor",  "CleanDisp",         "0"},
+    // Stored as it changes, so held as the file in use holds it: written at exit from that file.
+    {"Wavor",  "CleanDisp",         "0",                 "1"},
     {"Wavor",  "SpectroLinear",     "1",                 ""},
     {"Wavor",  "SpectroLogAmp",     "1",                 ""},
     {"Wavor",  "SpectroDecimation", "-3",                ""},
@@ -222,18 +220,6 @@ COvGlobals EverySettingExpected()
     g.Set(&COvGlobals::m_bReInitOnPlay, true);
     g.Set(&COvGlobals::m_bOpenLastEdited, true);
     g.Set(&COvGlobals::m_bTrackPlayback, true);
-    g.Set(&COvGlobals::m_bCleanDisp, false);
-    g.Set(&COvGlobals::m_nSpectroLinear, 1);
-    g.Set(&COvGlobals::m_nSpectroLogAmp, 1);
-    g.Set(&COvGlobals::m_nSpectroDecimation, -3);
-    g.Set(&COvGlobals::m_nSpectroPalette, 7);
-    g.Set(&COvGlobals::m_nSpectroScale, 1);
-    g.Set(&COvGlobals::m_nSpectroFFTSize, 4096);
-    g.Set(&COvGlobals::m_dSpectroFMin, 25.5);
-    g.Set(&COvGlobals::m_dSpectroFMax, 12000.25);
-    g.Set(&COvGlobals::m_bSpectroFDef, false);
-    g.Set(&COvGlobals::m_nSpectroWindow, 9);
-    g.Set(&COvGlobals::m_nSpectroHiResFFT, 1);
     g.Set(&COvGlobals::m_bRipCreatePlaylist, false);
     g.Set(&COvGlobals::m_bRipOpenFiles, true);
     g.Set(&COvGlobals::m_bRipJitter, true);
@@ -255,37 +241,55 @@ COvGlobals EverySettingExpected()
     g.Set(&COvGlobals::m_nBurnConnectType, 3);
     g.Set(&COvGlobals::m_bBurnWriteCDText, true);
     g.Set(&COvGlobals::m_dBurnGapSec, 1.5);
-    g.Set(&COvGlobals::m_nShowSplash, 0);
     g.Set(&COvGlobals::m_nAskSaveCutList, 1);
     g.Set(&COvGlobals::m_nPreRollBuffs, 12);
     g.Set(&COvGlobals::m_nAutoSaveDefault, 0);
-    g.Set(&COvGlobals::m_nDontUsePeakFile, 1);
-    g.Set(&COvGlobals::m_nTimeFormat, 2);
     g.Set(&COvGlobals::m_nDriverTechnology, 0);
-    g.Set(&COvGlobals::m_nDispTimeAxis, 0);
-    g.Set(&COvGlobals::m_nDispFontSize, 120);
-    g.Set(&COvGlobals::m_nDispAmpFormat, 1);
-    g.Set(&COvGlobals::m_bDispAmpLabels, false);
-    g.Set(&COvGlobals::m_nDispLimit, 250'000'000);
-    g.Set(&COvGlobals::m_nPrintInfoFlags, 5);
-    g.Set(&COvGlobals::m_nMinMousePixels, 9);
     g.Set(&COvGlobals::m_nReactionTime, 250);
     g.Set(&COvGlobals::m_nVuScale, 1);
     g.Set(&COvGlobals::m_nPlayFromCursor, 1);
     g.Set(&COvGlobals::m_bRecallLastPreset, true);
-    g.Set(&COvGlobals::m_bDefaultColors, true);
     g.Set(&COvGlobals::m_bUseStatusProgress, true);
-    g.Set(&COvGlobals::m_bLockMarkers, true);
-    g.Set(&COvGlobals::m_crSpecAnalWf, 255);
-    g.Set(&COvGlobals::m_crSpecAnalBk, 65280);
-    g.Set(&COvGlobals::m_crBkColor, 0x302010);
-    g.Set(&COvGlobals::m_crFgColor, 0x030201);
-    g.Set(&COvGlobals::m_crWfmColor, 0x3264C8);
-    g.Set(&COvGlobals::m_dLeftMargin, 1.25);
-    g.Set(&COvGlobals::m_dRightMargin, 0.75);
-    g.Set(&COvGlobals::m_dTopMargin, 1.0);
-    g.Set(&COvGlobals::m_dBottomMargin, 2.5);
     return g;
+}
+
+// The settings held by themselves, as kEverySetting stores them.
+void ExpectEverySettingHeld()
+{
+    using namespace settings;
+    EXPECT_FALSE(kCleanDisp.Read());
+    EXPECT_EQ(kSpectroLinear.Read(), 1);
+    EXPECT_EQ(kSpectroLogAmp.Read(), 1);
+    EXPECT_EQ(kSpectroDecimation.Read(), -3);
+    EXPECT_EQ(kSpectroPalette.Read(), 7);
+    EXPECT_EQ(kSpectroScale.Read(), 1);
+    EXPECT_EQ(kSpectroFFTSize.Read(), 4096);
+    EXPECT_DOUBLE_EQ(kSpectroFMin.Read(), 25.5);
+    EXPECT_DOUBLE_EQ(kSpectroFMax.Read(), 12000.25);
+    EXPECT_FALSE(kSpectroFDef.Read());
+    EXPECT_EQ(kSpectroWindow.Read(), 9);
+    EXPECT_EQ(kSpectroHiResFFT.Read(), 1);
+    EXPECT_EQ(kShowSplash.Read(), 0);
+    EXPECT_EQ(kDontUsePeakFile.Read(), 1);
+    EXPECT_EQ(kTimeFormat.Read(), 2);
+    EXPECT_EQ(kDispTimeAxis.Read(), 0);
+    EXPECT_EQ(kDispFontSize.Read(), 120);
+    EXPECT_EQ(kDispAmpFormat.Read(), 1);
+    EXPECT_FALSE(kDispAmpLabels.Read());
+    EXPECT_EQ(kDispLimit.Read(), 250);
+    EXPECT_EQ(kPrintInfoFlags.Read(), 5);
+    EXPECT_EQ(kMinMousePixels.Read(), 9);
+    EXPECT_TRUE(kDefaultColors.Read());
+    EXPECT_TRUE(kLockMarkers.Read());
+    EXPECT_EQ(kSpecAnalWfColor.Read(), 255);
+    EXPECT_EQ(kSpecAnalBkColor.Read(), 65280);
+    EXPECT_EQ(kBkColor.Read(), 0x302010u);
+    EXPECT_EQ(kFgColor.Read(), 0x030201u);
+    EXPECT_EQ(kWfmColor.Read(), 0x3264C8u);
+    EXPECT_DOUBLE_EQ(kLeftMargin.Read(), 1.25);
+    EXPECT_DOUBLE_EQ(kRightMargin.Read(), 0.75);
+    EXPECT_DOUBLE_EQ(kTopMargin.Read(), 1.0);
+    EXPECT_DOUBLE_EQ(kBottomMargin.Read(), 2.5);
 }
 
 QStringList SortedIgnoringCase(QStringList names)
@@ -305,6 +309,7 @@ TEST(OvGlobals, EverySettingLoadsAndSavesBack)
     COvGlobals loaded;
     EXPECT_EQ(loaded.Load(), 0);
     ExpectLoadedFieldsEqual(EverySettingExpected(), loaded);
+    ExpectEverySettingHeld();
     EXPECT_EQ(g_strTempPath, "/scratch/wavs");
     EXPECT_EQ(g_bLoopPreview, 0);
 
@@ -350,7 +355,7 @@ TEST(OvGlobals, EmptySettingsLoadTheDefaults)
     EXPECT_EQ(COvGlobals::FmtFieldText(loaded.m_szFmtCheck), "0111");
     EXPECT_EQ(loaded.m_nBurnMode, 2);
     EXPECT_DOUBLE_EQ(loaded.m_dBurnGapSec, 2.0);
-    EXPECT_DOUBLE_EQ(loaded.m_dSpectroFMax, 20000.0);
+    EXPECT_DOUBLE_EQ(settings::kSpectroFMax.Read(), 20000.0);
     EXPECT_EQ(g_strTempPath, DefaultTempFolder());
     EXPECT_EQ(g_bLoopPreview, 1);
 
@@ -439,33 +444,34 @@ TEST(OvGlobals, CountsAndIndexesOutsideTheirRangeLoadAsTheDefault)
         const char* section;
         const char* name;
         const char* stored;
-        ReadOnlyField<int> COvGlobals::*field;
+        ReadOnlyField<int> COvGlobals::*field;  // a value of the settings object, or
+        const Setting<IntKey>* setting;         // a setting held by itself
         int expected;
     };
     // clang-format off
     const Case cases[] = {
-        {"Wavor",  "MMERecDev",         "-4",     &COvGlobals::m_nMMERecDev,         0},
-        {"Wavor",  "MMEPlayDev",        "-1",     &COvGlobals::m_nMMEPlayDev,        0},
-        {"Wavor",  "WMACodecIdx",       "-2",     &COvGlobals::m_nWMACodecIdx,       0},
-        {"Wavor",  "WMAFormatIdx",      "-9",     &COvGlobals::m_nWMAFormatIdx,      0},
-        {"CDRip",  "LimitFactor",       "0",      &COvGlobals::m_nRipLimitFactor,    4},
-        {"CDRip",  "LimitFactor",       "13",     &COvGlobals::m_nRipLimitFactor,    4},
-        {"CDRip",  "LimitFactor",       "1",      &COvGlobals::m_nRipLimitFactor,    1},
-        {"Wavor",  "SpectroPalette",    "10",     &COvGlobals::m_nSpectroPalette,    2},
-        {"Wavor",  "SpectroPalette",    "-1",     &COvGlobals::m_nSpectroPalette,    2},
-        {"Wavor",  "SpectroPalette",    "0",      &COvGlobals::m_nSpectroPalette,    0},
-        {"Wavor",  "SpectroWindow",     "10",     &COvGlobals::m_nSpectroWindow,     1},
-        {"Wavor",  "SpectroDecimation", "7",      &COvGlobals::m_nSpectroDecimation, 0},
-        {"Wavor",  "SpectroDecimation", "-6",     &COvGlobals::m_nSpectroDecimation, -6},
-        {"Wavor",  "SpectroFFTSize",    "1000",   &COvGlobals::m_nSpectroFFTSize,    512},
-        {"Wavor",  "SpectroFFTSize",    "16",     &COvGlobals::m_nSpectroFFTSize,    512},
-        {"Wavor",  "SpectroFFTSize",    "262144", &COvGlobals::m_nSpectroFFTSize,    512},
-        {"Wavor",  "SpectroFFTSize",    "32",     &COvGlobals::m_nSpectroFFTSize,    32},
-        {"Wavor",  "SpectroFFTSize",    "131072", &COvGlobals::m_nSpectroFFTSize,    131072},
-        {"Wavor",  "SpectroLinear",     "2",      &COvGlobals::m_nSpectroLinear,     0},
-        {"CDBurn", "BurnSpeed",         "-1",     &COvGlobals::m_nBurnSpeed,         2},
-        {"CDBurn", "Mode",              "3",      &COvGlobals::m_nBurnMode,          2},
-        {"CDBurn", "Mode",              "-1",     &COvGlobals::m_nBurnMode,          2},
+        {"Wavor",  "MMERecDev",         "-4",     &COvGlobals::m_nMMERecDev, nullptr,         0},
+        {"Wavor",  "MMEPlayDev",        "-1",     &COvGlobals::m_nMMEPlayDev, nullptr,        0},
+        {"Wavor",  "WMACodecIdx",       "-2",     &COvGlobals::m_nWMACodecIdx, nullptr,       0},
+        {"Wavor",  "WMAFormatIdx",      "-9",     &COvGlobals::m_nWMAFormatIdx, nullptr,      0},
+        {"CDRip",  "LimitFactor",       "0",      &COvGlobals::m_nRipLimitFactor, nullptr,    4},
+        {"CDRip",  "LimitFactor",       "13",     &COvGlobals::m_nRipLimitFactor, nullptr,    4},
+        {"CDRip",  "LimitFactor",       "1",      &COvGlobals::m_nRipLimitFactor, nullptr,    1},
+        {"Wavor",  "SpectroPalette",    "10",     nullptr, &settings::kSpectroPalette,    2},
+        {"Wavor",  "SpectroPalette",    "-1",     nullptr, &settings::kSpectroPalette,    2},
+        {"Wavor",  "SpectroPalette",    "0",      nullptr, &settings::kSpectroPalette,    0},
+        {"Wavor",  "SpectroWindow",     "10",     nullptr, &settings::kSpectroWindow,     1},
+        {"Wavor",  "SpectroDecimation", "7",      nullptr, &settings::kSpectroDecimation, 0},
+        {"Wavor",  "SpectroDecimation", "-6",     nullptr, &settings::kSpectroDecimation, -6},
+        {"Wavor",  "SpectroFFTSize",    "1000",   nullptr, &settings::kSpectroFFTSize,    512},
+        {"Wavor",  "SpectroFFTSize",    "16",     nullptr, &settings::kSpectroFFTSize,    512},
+        {"Wavor",  "SpectroFFTSize",    "262144", nullptr, &settings::kSpectroFFTSize,    512},
+        {"Wavor",  "SpectroFFTSize",    "32",     nullptr, &settings::kSpectroFFTSize,    32},
+        {"Wavor",  "SpectroFFTSize",    "131072", nullptr, &settings::kSpectroFFTSize,    131072},
+        {"Wavor",  "SpectroLinear",     "2",      nullptr, &settings::kSpectroLinear,     0},
+        {"CDBurn", "BurnSpeed",         "-1",     &COvGlobals::m_nBurnSpeed, nullptr,         2},
+        {"CDBurn", "Mode",              "3",      &COvGlobals::m_nBurnMode, nullptr,          2},
+        {"CDBurn", "Mode",              "-1",     &COvGlobals::m_nBurnMode, nullptr,          2},
     };
     // clang-format on
     int folder = 0;
@@ -475,7 +481,7 @@ TEST(OvGlobals, CountsAndIndexesOutsideTheirRangeLoadAsTheDefault)
         Store({{c.section, c.name, c.stored}});
         COvGlobals g;
         g.Load();
-        EXPECT_EQ(g.*c.field, c.expected);
+        EXPECT_EQ(c.field ? int(g.*c.field) : c.setting->Read(), c.expected);
     }
 }
 
@@ -627,12 +633,12 @@ Fmtlist=0123456
     // clang-format off
     const Case cases[] = {
         {"above its most: the most",     [](const COvGlobals& g) { return QVariant(g.m_nPreRollBuffs); },        18},
-        {"below its least: the least",   [](const COvGlobals& g) { return QVariant(g.m_nDispFontSize); },        20},
-        {"outside its range: default",   [](const COvGlobals& g) { return QVariant(g.m_nSpectroPalette); },      2},
-        {"real: its leading number",     [](const COvGlobals& g) { return QVariant(g.m_dSpectroFMin); },         25.5},
-        {"real missing: default",        [](const COvGlobals& g) { return QVariant(g.m_dSpectroFMax); },         20000.0},
-        {"millions to samples",          [](const COvGlobals& g) { return QVariant(g.m_nDispLimit); },           250'000'000},
-        {"colour: low byte, rest default", [](const COvGlobals& g) { return QVariant(g.m_crBkColor); },          0xD0FF2Cu},
+        {"below its least: the least",   [](const COvGlobals&) { return QVariant(settings::kDispFontSize.Read()); },        20},
+        {"outside its range: default",   [](const COvGlobals&) { return QVariant(settings::kSpectroPalette.Read()); },      2},
+        {"real: its leading number",     [](const COvGlobals&) { return QVariant(settings::kSpectroFMin.Read()); },         25.5},
+        {"real missing: default",        [](const COvGlobals&) { return QVariant(settings::kSpectroFMax.Read()); },         20000.0},
+        {"millions, as stored",          [](const COvGlobals&) { return QVariant(settings::kDispLimit.Read()); },           250},
+        {"colour: low byte, rest default", [](const COvGlobals&) { return QVariant(settings::kBkColor.Read()); },          0xD0FF2Cu},
         {"flags in hexadecimal",         [](const COvGlobals& g) { return QVariant(g.m_nWarningFlags); },        2u},
         {"text",                         [](const COvGlobals& g) { return QVariant(g.m_strRipFormat); },         "<Artist> - <Title>"},
         {"in its range",                 [](const COvGlobals& g) { return QVariant(g.m_nRipLimitFactor); },      7},
@@ -640,8 +646,8 @@ Fmtlist=0123456
         {"hundredths to seconds",        [](const COvGlobals& g) { return QVariant(g.m_dBurnGapSec); },          1.5},
         {"pattern cut to four",          [](const COvGlobals& g) { return QVariant(COvGlobals::FmtFieldText(g.m_szFmtList)); }, "0123"},
         {"pattern missing: default",     [](const COvGlobals& g) { return QVariant(COvGlobals::FmtFieldText(g.m_szFmtCheck)); }, "0111"},
-        {"number missing: default",      [](const COvGlobals& g) { return QVariant(g.m_nSpectroFFTSize); },      512},
-        {"flag missing: default",        [](const COvGlobals& g) { return QVariant(g.m_bCleanDisp); },           true},
+        {"number missing: default",      [](const COvGlobals&) { return QVariant(settings::kSpectroFFTSize.Read()); },      512},
+        {"flag missing: default",        [](const COvGlobals&) { return QVariant(settings::kCleanDisp.Read()); },           true},
         {"section missing: default",     [](const COvGlobals& g) { return QVariant(g.m_bUseTagInfo); },          true},
     };
     // clang-format on
@@ -680,29 +686,29 @@ TEST(OvGlobals, SetWritesTheFieldAndTheStoreTogether)
     // clang-format off
     const Case cases[] = {
         {"number",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_nSpectroPalette, 7); },
+         [](COvGlobals&) { settings::kSpectroPalette.Write(7); },
          kAtOnce, "Wavor", "SpectroPalette", "7",
-         [](const COvGlobals& g) { return QVariant(g.m_nSpectroPalette); }, 7},
+         [](const COvGlobals&) { return QVariant(settings::kSpectroPalette.Read()); }, 7},
         {"flag",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_bCleanDisp, false); },
+         [](COvGlobals&) { settings::kCleanDisp.Write(false); },
          kAtOnce, "Wavor", "CleanDisp", "0",
-         [](const COvGlobals& g) { return QVariant(g.m_bCleanDisp); }, false},
+         [](const COvGlobals&) { return QVariant(settings::kCleanDisp.Read()); }, false},
         {"real, C locale",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_dLeftMargin, 1.75); },
+         [](COvGlobals&) { settings::kLeftMargin.Write(1.75); },
          kAtOnce, "Wavor", "LeftMargin", "1.75",
-         [](const COvGlobals& g) { return QVariant(g.m_dLeftMargin); }, 1.75},
+         [](const COvGlobals&) { return QVariant(settings::kLeftMargin.Read()); }, 1.75},
         {"colour as components",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_crWfmColor, 0x123456); },
+         [](COvGlobals&) { settings::kWfmColor.Write(0x123456); },
          kAtOnce, "Wavor", "WfmColorR", "86",
-         [](const COvGlobals& g) { return QVariant(g.m_crWfmColor); }, 0x123456u},
+         [](const COvGlobals&) { return QVariant(settings::kWfmColor.Read()); }, 0x123456u},
         {"colour as one number",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_crSpecAnalBk, 0x00FF00); },
+         [](COvGlobals&) { settings::kSpecAnalBkColor.Write(0x00FF00); },
          kAtOnce, "Wavor", "SpecAnalBkColor", "65280",
-         [](const COvGlobals& g) { return QVariant(g.m_crSpecAnalBk); }, 0x00FF00u},
-        {"samples to millions",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_nDispLimit, 250'000'000); },
+         [](const COvGlobals&) { return QVariant(COLORREF(settings::kSpecAnalBkColor.Read())); }, 0x00FF00u},
+        {"millions, as stored",
+         [](COvGlobals&) { settings::kDispLimit.Write(250); },
          kAtOnce, "Wavor", "DispLimit", "250",
-         [](const COvGlobals& g) { return QVariant(g.m_nDispLimit); }, 250'000'000},
+         [](const COvGlobals&) { return QVariant(settings::kDispLimit.Read()); }, 250},
         {"seconds to hundredths",
          [](COvGlobals& g) { g.Set(&COvGlobals::m_dBurnGapSec, 1.13); },
          kAtExit, "CDBurn", "GapSec", "113",
@@ -720,9 +726,9 @@ TEST(OvGlobals, SetWritesTheFieldAndTheStoreTogether)
          kAtExit, "TuneDB", "FmtCheck", "1010",
          [](const COvGlobals& g) { return QVariant(COvGlobals::FmtFieldText(g.m_szFmtCheck)); }, "1010"},
         {"splash switch",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_nShowSplash, 0); },
+         [](COvGlobals&) { settings::kShowSplash.Write(0); },
          kAtOnce, "Wavor", "ShowSplash", "0",
-         [](const COvGlobals& g) { return QVariant(g.m_nShowSplash); }, 0},
+         [](const COvGlobals&) { return QVariant(settings::kShowSplash.Read()); }, 0},
     };
     // clang-format on
     int folder = 0;

@@ -8,8 +8,8 @@
 #include <type_traits>
 
 struct OvGlobalsTestAccess {
-    template <typename T, typename Part>  // Part: COvGlobals or one of its parts
-    static void Put(COvGlobals& globals, ReadOnlyField<T> Part::*field,
+    template <typename T>
+    static void Put(COvGlobals& globals, ReadOnlyField<T> COvGlobals::*field,
                     const std::type_identity_t<T>& value)
     {
         COvGlobals::Writable(globals.*field) = value;

@@ -4,6 +4,7 @@
 #include "shell/PageSetup.h"
 #include "shell/WavorApp.h"
 
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/FileHelpers.h"
@@ -48,7 +49,7 @@ TEST(PageSetup, ACommaTypedIsTheDecimalPointAndTheStoredMarginKeepsItsForm)
     dialog.accept();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(GetProfileString(kSectionWavor, "LeftMargin", ""), "1.25");
-    EXPECT_DOUBLE_EQ(app.m_Globals.m_dLeftMargin, 1.25);
+    EXPECT_DOUBLE_EQ(settings::kLeftMargin.Read(), 1.25);
 }
 
 TEST(PageSetup, OkStoresEveryValueAndCancelNothing)
@@ -78,8 +79,8 @@ TEST(PageSetup, OkStoresEveryValueAndCancelNothing)
     EXPECT_EQ(GetProfileString(kSectionWavor, "BottomMargin", ""), "2");
     EXPECT_EQ(GetProfileString(kSectionWavor, "PageTitle", ""), "Session notes");
     EXPECT_EQ(GetProfileString(kSectionWavor, "PrintInfoFlags", ""), "0");
-    EXPECT_EQ(app.m_Globals.m_nPrintInfoFlags, 0);
-    EXPECT_DOUBLE_EQ(app.m_Globals.m_dLeftMargin, 1.25);
+    EXPECT_EQ(settings::kPrintInfoFlags.Read(), 0);
+    EXPECT_DOUBLE_EQ(settings::kLeftMargin.Read(), 1.25);
 
     CPageSetup refused(app);
     refused.findChild<QLineEdit*>("ctl1644")->setText("100.5");

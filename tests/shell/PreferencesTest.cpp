@@ -1,12 +1,13 @@
 // tests/shell/PreferencesTest.cpp — the Preferences sheet's General and Sound Card pages:
 // validation before any write, the values written and applied, the device lists and the device
-// re-created on apply.
+// re-created on apply; and OK keeping what was changed outside the sheet.
 #include "shell/GeneralPrefs.h"
 #include "shell/IoPrefs.h"
 #include "shell/PreferencesSheet.h"
 #include "shell/SoundDeviceId.h"
 #include "shell/WavorApp.h"
 
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "platform/profile/Profile.h"
@@ -25,6 +26,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QVariant>
+#include <cstdint>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -240,4 +246,104 @@ TEST(PreferencesSheet, PagesInTheirOrderOpenAtTheAskedPage)
     EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
     CPreferencesSheet first(app, -1);
     EXPECT_EQ(first.Tabs()->currentIndex(), 0);
+}
+
+namespace {
+
+// Stored values other than `current` that a command could write, the likeliest first.
+std::vector<int> OtherInts(int current)
+{
+    if (current == 0) return {1, 2};
+    if (current == 1) return {0, 2};
+    return {current + 1, current * 2, current - 1, current / 2};
+}
+
+template <typename Key>
+const char* KeyName(const Key& key)
+{
+    if constexpr (requires { key.prefix; })
+        return key.prefix;
+    else
+        return key.name;
+}
+
+// The value the store gives back through the key's rule.
+template <typename Key>
+auto StoredValue(const Key& key)
+{
+    if constexpr (requires { key.StoredKey(); })
+        return key.StoredKey().Read();
+    else
+        return key.Read();
+}
+
+// Writes through `key`, as a command or window outside Preferences does, the first value other
+// than the stored one that the key reads back as written. The text of what it stored, or an
+// empty string when no such value was found.
+template <typename Key>
+QString WriteOtherValue(Key& key)
+{
+    using Value = decltype(key.Read());
+    const Value current = key.Read();
+    std::vector<Value> candidates;
+    if constexpr (std::is_same_v<Value, bool>) {
+        candidates = {!current};
+    } else if constexpr (std::is_same_v<Value, int>) {
+        candidates = OtherInts(current);
+    } else if constexpr (std::is_same_v<Value, double>) {
+        candidates = {current + 1.0, current - 1.0};
+    } else if constexpr (std::is_same_v<Value, std::uint32_t>) {
+        candidates = {current ^ 0x102030u};
+    } else if constexpr (std::is_same_v<Value, QString>) {
+        const QString folder = TestFolder() + "/elsewhere-" + QString::fromLatin1(KeyName(key));
+        QDir().mkpath(folder);
+        candidates = {folder};
+    }
+    for (const Value& value : candidates) {
+        if (!key.Write(value) || StoredValue(key) != value) continue;
+        return QVariant::fromValue(value).toString();
+    }
+    return QString();
+}
+
+}  // namespace
+
+// Every setting may be changed outside Preferences, through its key or its setting (Lock Markers
+// is a command); Preferences opens on that value, and OK, with nothing changed on any page, keeps
+// it.
+TEST(PreferencesSheet, OkKeepsWhatWasChangedOutsideIt)
+{
+    WriteProfileString(kSectionWavor, "TempPath", TestFolder());
+    CWavorApp app;
+    app.m_Globals.Load();
+    int checked = 0;
+    const auto changeThenOk = [&](auto& key) {
+        SCOPED_TRACE(KeyName(key));
+        const QString written = WriteOtherValue(key);
+        ASSERT_FALSE(written.isEmpty()) << "no other value to write";
+        CPreferencesSheet sheet(app, 0);
+        TestMessages().Clear();
+        sheet.accept();
+        EXPECT_EQ(sheet.result(), QDialog::Accepted) << TestMessages().Texts().size();
+        EXPECT_EQ(QVariant::fromValue(key.Read()).toString().toStdString(), written.toStdString());
+        ++checked;
+    };
+    for (const auto& any : ovglobals_table::kSettingTable) {
+        std::visit(
+            [&](const auto& entry) {
+                const auto& key = *entry.key;
+                if constexpr (requires { key.Write(key.Read()); })
+                    if (entry.flags & ovglobals_table::kOnSet) changeThenOk(key);
+            },
+            any);
+    }
+    ForEachSetting([&](SettingBase& setting) {
+        if (auto* s = dynamic_cast<Setting<IntKey>*>(&setting)) changeThenOk(*s);
+        if (auto* s = dynamic_cast<Setting<BoolKey>*>(&setting)) changeThenOk(*s);
+        if (auto* s = dynamic_cast<Setting<RealKey>*>(&setting)) changeThenOk(*s);
+        if (auto* s = dynamic_cast<Setting<ColorKey>*>(&setting)) changeThenOk(*s);
+        if (auto* s = dynamic_cast<Setting<StringKey>*>(&setting)) changeThenOk(*s);
+    });
+    EXPECT_GT(checked, 40);
+    TestMessages().Clear();
 }

@@ -17,6 +17,7 @@
 #include "document/WavorView.h"
 #include "document/WavorDoc.h"
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveFileHeader.h"
 #include "engine/WaveIO.h"
@@ -848,17 +849,17 @@ GapSec=150
     app.LoadSettings();
     const COvGlobals& g = app.m_Globals;
     EXPECT_EQ(g.m_nPreRollBuffs, 18);
-    EXPECT_EQ(g.m_nDispFontSize, 20);
-    EXPECT_EQ(g.m_nDispLimit, 2'000'000);
+    EXPECT_EQ(settings::kDispFontSize.Read(), 20);
+    EXPECT_EQ(settings::kDispLimit.Read(), 2);  // millions of samples
     EXPECT_EQ(g_bLoopPreview, 0);
     EXPECT_EQ(g_bSyncHScroll, 0);
     EXPECT_EQ(g_nNudge, 250);
     EXPECT_TRUE(g.m_bSingleFileMode);
     EXPECT_TRUE(g.m_bCutListMode);
     EXPECT_EQ(g.m_nWarningFlags, 2u);
-    EXPECT_EQ(g.m_crBkColor, COLORREF(44 + 256 * 1 + 65536 * 2));
-    EXPECT_DOUBLE_EQ(g.m_dTopMargin, 1.25);
-    EXPECT_DOUBLE_EQ(g.m_dLeftMargin, 0.5);
+    EXPECT_EQ(settings::kBkColor.Read(), COLORREF(44 + 256 * 1 + 65536 * 2));
+    EXPECT_DOUBLE_EQ(settings::kTopMargin.Read(), 1.25);
+    EXPECT_DOUBLE_EQ(settings::kLeftMargin.Read(), 0.5);
     EXPECT_DOUBLE_EQ(g.m_dBurnGapSec, 1.5);
     EXPECT_EQ(g.m_nMMEPlayDev, 3);
     EXPECT_EQ(g_strTempPath, DefaultTempFolder());
@@ -888,12 +889,12 @@ TEST(WavorApp, WithNothingStoredTheDefaultsHold)
     app.LoadSettings();
     const COvGlobals& g = app.m_Globals;
     EXPECT_EQ(g.m_nPreRollBuffs, 7);
-    EXPECT_EQ(g.m_nDispFontSize, 90);
-    EXPECT_EQ(g.m_nDispLimit, 3'000'000);
+    EXPECT_EQ(settings::kDispFontSize.Read(), 90);
+    EXPECT_EQ(settings::kDispLimit.Read(), 3);  // millions of samples
     EXPECT_EQ(g_bLoopPreview, 1);
     EXPECT_EQ(g_bSyncHScroll, 1);
     EXPECT_EQ(g.m_nWarningFlags, 0xFFFFFFFFu);
-    EXPECT_EQ(g.m_crWfmColor, COLORREF(0x800000));
+    EXPECT_EQ(settings::kWfmColor.Read(), COLORREF(0x800000));
     EXPECT_EQ(g.m_nDriverTechnology, 1);
     EXPECT_FALSE(g.m_bCutListMode);
 }
