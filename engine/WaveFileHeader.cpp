@@ -125,6 +125,28 @@ bool WriteSettledSizes(const QString& path)
            file->WriteSizesSoFar(riffChunk, dataChunk) && ::fdatasync(file->Descriptor()) == 0;
 }
 
+bool RecoverTakeTail(const QString& path)
+{
+    WAVEFORMATEX format{};
+    riff::RiffChunk riffChunk, dataChunk;
+    std::unique_ptr<riff::RiffFile> file;
+    if (OpenPcmWave(path, format, riff::OpenMode::Read, riffChunk, dataChunk, file) != kWaveOk)
+        return true;  // no take's wave: nothing to recover
+    const bool settled = dataChunk.flags & riff::kTruncated;
+    const int64_t dataEnd = dataChunk.dataOffset + dataChunk.size;
+    const int64_t riffEnd = riffChunk.dataOffset + riffChunk.size;
+    const int64_t fileSize = file->FileSize();
+    CloseMmio(file);
+    if (settled) return WriteSettledSizes(path);
+    const int64_t frame = std::max<int>(format.nBlockAlign, 1);
+    const int64_t tail = (fileSize - dataEnd) / frame * frame;
+    if (dataEnd != riffEnd || tail <= 0 || dataEnd + tail > int64_t(UINT32_MAX)) return true;
+    file = std::make_unique<riff::RiffFile>();
+    return file->Open(path, riff::OpenMode::ReadWrite) &&
+           file->Seek(dataEnd + tail, riff::Origin::Begin) == dataEnd + tail &&
+           file->WriteSizesSoFar(riffChunk, dataChunk) && ::fdatasync(file->Descriptor()) == 0;
+}
+
 int OpenPcmWave(const QString& path, WAVEFORMATEX& format, riff::OpenMode mode,
                 riff::RiffChunk& riffChunk, riff::RiffChunk& dataChunk,
                 std::unique_ptr<riff::RiffFile>& file)

@@ -76,6 +76,14 @@ void SettleDataSize(riff::RiffFile& file, riff::RiffChunk& data, int blockAlign)
 // to write could not be written.
 bool WriteSettledSizes(const QString& path);
 
+// A take whose recorder died between two of the header updates it makes while recording: its
+// data chunk ends the RIFF, and the audio written after the last update follows it up to the
+// end of the file. Writes the sizes of every whole frame there (as WriteSettledSizes does for a
+// size never written), synced. Only for the program's own takes of an instance that has ended:
+// in any other wave, bytes after the RIFF are not audio. False only when sizes to write could
+// not be written.
+bool RecoverTakeTail(const QString& path);
+
 // Closes the file when open and resets the handle.
 void CloseMmio(std::unique_ptr<riff::RiffFile>& file);
 

@@ -198,6 +198,10 @@ void Settle(LeftTempRecord& record, const StartFacts& facts, LeftoverCleanUp& re
                 RemovePeakFileOf(entry.path, facts, result.deleted);
                 break;
             case Verdict::Offer:
+                // A take's recorder has ended: the audio it wrote after its last header update
+                // belongs to the take before anything reads its length.
+                if (facts.uses.value(entry.path).kind == TempFileKind::Take)
+                    wavefile::RecoverTakeTail(entry.path);
                 result.offered << RecoverableTempFile{entry.path, entry.use};
                 kept << entry;
                 break;

@@ -179,3 +179,38 @@ TEST(WaveCutShort, SaveAsWritesTheSizesEveryToolReads)
         EXPECT_EQ(DecodedBy("ffmpeg", saved), audio);
     }
 }
+
+// A take whose recorder was killed between two header updates: the audio written after the
+// last update follows the data chunk, which ends the RIFF. The recovery takes every whole frame
+// of it in; a wave with a chunk after its data (bytes after the RIFF are then no audio) and a
+// take whose sizes hold are left alone.
+TEST(WaveCutShort, ATakesAudioAfterItsLastHeaderUpdateIsRecovered)
+{
+    if (ToolsMissing()) GTEST_SKIP() << "sox or ffmpeg is not installed";
+    const QByteArray file = SoxFile();  // 44 + 32000 bytes, stereo 16-bit
+    ASSERT_FALSE(file.isEmpty());
+    const QString path = TestFolder() + "/take-lagging.wav";
+    // The header counts 2000 frames; 6000 more and half a frame follow.
+    const QByteArray lagging = WithSizes(file, 36 + 8000, 8000, 40).left(44 + 32000 - 2);
+    ASSERT_NO_FATAL_FAILURE(WriteFileBytes(path, lagging));
+    EXPECT_TRUE(wavefile::RecoverTakeTail(path));
+    const QByteArray recovered = ReadFileBytes(path);
+    EXPECT_EQ(qFromLittleEndian<quint32>(recovered.constData() + 4), 36u + 31996u);
+    EXPECT_EQ(qFromLittleEndian<quint32>(recovered.constData() + 40), 31996u);
+    EXPECT_EQ(recovered.mid(44), lagging.mid(44));
+    EXPECT_EQ(SoxInfo(path, "s"), "7999");
+    EXPECT_TRUE(wavefile::RecoverTakeTail(path));
+    EXPECT_EQ(ReadFileBytes(path), recovered);  // sizes that hold stay
+
+    const QString tagged = TestFolder() + "/tagged.wav";
+    const WavBuilder wav =
+        WavBuilder().Format(1, 2, 8000, 16).Data(QByteArray(400, 'a')).Chunk("LIST", "INFOtail");
+    ASSERT_TRUE(wav.WriteTo(tagged));
+    QFile out(tagged);
+    ASSERT_TRUE(out.open(QIODevice::Append));
+    out.write(QByteArray(64, 'b'));
+    out.close();
+    const QByteArray before = ReadFileBytes(tagged);
+    EXPECT_TRUE(wavefile::RecoverTakeTail(tagged));
+    EXPECT_EQ(ReadFileBytes(tagged), before);
+}

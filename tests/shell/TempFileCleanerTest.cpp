@@ -6,6 +6,7 @@
 #include "document/CutList.h"
 #include "document/KeptSessions.h"
 #include "engine/ShellServices.h"
+#include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
 #include "platform/profile/Profile.h"
 #include "tests/shell/TempMaker.h"
@@ -385,6 +386,29 @@ TEST_F(StartUpCleanUp, ARecordNamingFilesOutsideItsFolderDeletesAndOffersNone)
     EXPECT_EQ(all.userAudio, QStringList{take});
     EXPECT_TRUE(all.other.isEmpty());
     QFile::remove(outsideRelative);
+}
+
+// A take whose recorder was killed between two of its header updates: the audio after the last
+// one is the take's when it is offered (whole frames only), and its length says so.
+TEST_F(StartUpCleanUp, AnOfferedTakeHoldsTheAudioWrittenAfterItsLastHeaderUpdate)
+{
+    const QString take = WriteRecording(m_folder + "/ovtmp9.wav");  // 2000 stereo 16-bit frames
+    QFile append(take);
+    ASSERT_TRUE(append.open(QIODevice::Append));
+    append.write(QByteArray(4000 + 1, 'x'));  // 1000 frames and a byte of the next
+    append.close();
+    QFile record(m_folder + "/.ovheld-999999998");
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("take\t" + QFile::encodeName(take) + "\t\n");
+    record.close();
+
+    const LeftoverCleanUp result = DeleteLeftoverTempFiles(m_folder);
+    ASSERT_EQ(result.offered.size(), 1);
+    EXPECT_EQ(result.offered[0].path, take);
+    uint32_t bytes = 0;
+    int channels = 0, rate = 0;
+    ASSERT_EQ(wavefile::GetFileInfo(take, bytes, channels, rate, true), 0);
+    EXPECT_EQ(bytes, 12000u);
 }
 
 // Delete All Temp Files asks before it deletes a wave of unknown kind that holds audio (an
