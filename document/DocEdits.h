@@ -66,7 +66,9 @@ public:
 
 protected:
     // The form's part of each edit, once the shared steps have taken the target and made what
-    // the edit needs. TakeSelection takes the selection Cut, Paste Over and Mute work on.
+    // the edit needs. TakeSelection takes what every edit works on: in fast edit the source pane
+    // (its edits are queued, so a read-only recording is no obstacle), in place the active pane
+    // (refused, with the user told, when its file is read-only).
     virtual bool TakeSelection(EditTarget& target) = 0;
     virtual bool CutRange(EditTarget& target) = 0;  // false when the audio was left as it was
     virtual void PasteOverRange(EditTarget& target) = 0;
