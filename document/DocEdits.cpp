@@ -1,7 +1,7 @@
 // document/DocEdits.cpp — DocEdits' clipboard edits: Copy, Cut, Paste Over, Paste Insert (and
 // Append to End, Insert at Start) and Paste Mix. Cut copies, then removes: the audio it takes
 // out is the new clipboard wave (in fast edit too). The steps here are the ones both forms take;
-// each edit's change of the audio is its form's (DocEditsInPlace.cpp, DocEditsFast.cpp).
+// each edit's change of the audio is its form's (DocEditsInPlace.cpp, DocFastEdit.cpp).
 #include "ClipboardWave.h"
 #include "DocumentCommandIds.h"
 #include "DocumentServices.h"
@@ -110,7 +110,7 @@ void DocEdits::PasteInsertAt(int64_t position)
 {
     if (!ClipboardHoldsOurWave()) return;
     EditTarget target;
-    if (!target.TakeForEdit(m_doc)) return;
+    if (!TakeSelection(target)) return;
     const CWaveDisp& pane = *target.pane;
     const uint32_t selEnd = pane.GetSelEnd();
     const uint32_t at =
@@ -125,7 +125,7 @@ void DocEdits::PasteMix()
     const auto& dialog = GetEditDialogServices().pasteMix;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The paste mix window"));
     EditTarget target;
-    if (!target.TakeForEdit(m_doc)) return;
+    if (!TakeSelection(target)) return;
     target.start = PasteStart(target);
     int clipboardGain = 100, fileGain = 100;
     if (!dialog(clipboardGain, fileGain)) return;

@@ -1,16 +1,20 @@
 // document/DocEdits.h — DocEdits, the audio document's edit interface: the edits of sample data
 // on the active pane's selection: the clipboard edits (Copy, Cut, Paste Over, Paste Insert,
 // Paste Mix), the range edits (Mute, Insert Silence, Gain Normalize) and the short repairs
-// (Interpolate, Bleep, the pencil's stroke). It has two forms, and the document picks one when
-// it learns its mode (on open): DocEditsInPlace (source/destination mode: each edit records its
-// undo step and rewrites the active pane's file) and DocEditsFast (fast edit: each edit hands its
-// range to the document's fast-edit part, which queues it). This class does the steps both forms
-// share (taking the target, the dialogs and questions, the temp waves the edits are made from,
-// Copy) and hands each edit's range to its form. The document registers the commands that
-// reach these. GUI thread only.
+// (Interpolate, Bleep, the pencil's stroke), the fade and crossfade windows' edits, Reverse and
+// the pieces of Chop. It has two forms, and the document picks one when it learns its mode (on
+// open): DocEditsInPlace (source/destination mode: each edit records its undo step and rewrites
+// the active pane's file) and DocFastEdit (fast edit: each edit queues one edit in the source's
+// cut list). This class does the steps both forms share (taking the target, the dialogs and
+// questions, the temp waves the edits are made from, Copy) and hands each edit's range to its
+// form; the windows only gather an edit's values and call it here. The document registers the
+// commands that reach these. GUI thread only.
 #pragma once
+#include "FadeShape.h"
+
 #include <QString>
 
+#include <array>
 #include <cstdint>
 
 class CWavorDoc;
@@ -45,9 +49,26 @@ public:
     void Bleep();
     void ApplyPencilEdit();
 
+    // The fade and crossfade windows' edits (DocEditsFade.cpp). Fade runs the selection through
+    // the gain envelope `shape`; `label` is the window's name of it (Fade In, ...), which names
+    // the edit in the fast-edit history. PasteCrossfade blends the clipboard into the selection
+    // with its four levels in percent (clipboard start, stop, recording start, stop) and one of
+    // CWaveUtils::Crossfade's curve codes. Both false when the audio was left as it was
+    // (stopped through g_bAbort, nothing to do, or failed).
+    bool Fade(const FadeShape& shape, const QString& label);
+    bool PasteCrossfade(const std::array<int, 4>& percent, int curve);
+    // Reverse File: the source pane's selection reversed; the source file is never written
+    // (in place the result goes into the destination).
+    void Reverse();
+    // One piece of Chop: [start, end) of the active pane's recording `file` copied into the new
+    // wave `piece` (in fast edit from the edited stream, queued edits included).
+    bool CopyChopPiece(const QString& file, const QString& piece, uint32_t start, uint32_t end);
+
 protected:
     // The form's part of each edit, once the shared steps have taken the target and made what
-    // the edit needs. TakeSelection takes the selection Cut, Paste Over and Mute work on.
+    // the edit needs. TakeSelection takes what every edit works on: in fast edit the source pane
+    // (its edits are queued, so a read-only recording is no obstacle), in place the active pane
+    // (refused, with the user told, when its file is read-only).
     virtual bool TakeSelection(EditTarget& target) = 0;
     virtual bool CutRange(EditTarget& target) = 0;  // false when the audio was left as it was
     virtual void PasteOverRange(EditTarget& target) = 0;
@@ -71,6 +92,14 @@ protected:
     // as what the form makes of it: in place an instance's copy (written into the file, then
     // removed), in fast edit the session's audio (the cut list keeps it). Empty when none is free.
     virtual QString MakeWorkWaveName() const = 0;
+    // The selection (at least one byte) through the envelope; true when the audio changed.
+    virtual bool FadeRange(EditTarget& target, const FadeShape& shape, const QString& label) = 0;
+    virtual bool PasteCrossfadeRange(EditTarget& target, const std::array<int, 4>& percent,
+                                     int curve) = 0;
+    // The source pane's target, not in spectrogram mode.
+    virtual void ReverseRange(EditTarget& target) = 0;
+    virtual bool CopyPieceRange(const QString& file, const QString& piece, uint32_t start,
+                                uint32_t end) = 0;
 
     CWavorDoc& m_doc;
 };

@@ -261,3 +261,90 @@ QString DocEditsInPlace::MakeWorkWaveName() const
 {
     return MakeTempWaveName({TempFileKind::Copy, {}});
 }
+
+bool DocEditsInPlace::FadeRange(EditTarget& target, const FadeShape& shape, const QString&)
+{
+    WaitCursorGuard wait;
+    UndoGuard guard(m_doc.Undo(), CUndo::kGainChange, target.start, target.end);
+    if (!guard.Proceed()) return false;
+    g_bAbort = 0;
+    target.buffer->Close();
+    const bool done =
+        CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end, shape.startGain,
+                               shape.endGain, shape.curve, shape.control1, shape.control2);
+    target.buffer->Close();
+    if (!done) {
+        guard.Failed();
+        return false;
+    }
+    target.pane->UpdatePeakFile(target.start, target.end);
+    guard.Done();
+    Redisplay(*target.pane);
+    return true;
+}
+
+bool DocEditsInPlace::PasteCrossfadeRange(EditTarget& target, const std::array<int, 4>& percent,
+                                          int curve)
+{
+    CWaveDisp& pane = *target.pane;
+    // The clipboard converted to the pane's channels, as every other paste does.
+    PreparedClipboardWave prepared;
+    const bool ready = PrepareClipboardWave(pane.Format().GetChannels(), prepared);
+    const uint32_t length = ready ? prepared.length : 0;
+    const uint32_t start = target.start;
+    const uint32_t affected =
+        uint32_t(std::min<uint64_t>(pane.GetLength(), uint64_t(start) + length));
+    // The clipboard is used only up to the recording's end: what lay past it would lengthen the
+    // file beyond what the undo step can give back.
+    if (affected <= start) return false;
+    UndoGuard guard(m_doc.Undo(), CUndo::kCrossFade, start, affected);
+    if (!guard.Proceed()) return false;
+    g_bAbort = 0;
+    target.buffer->Close();
+    const bool done = CWaveUtils().Crossfade(prepared.name, target.file, 0, affected - start, start,
+                                             target.end, percent, curve, false, false);
+    target.buffer->Close();
+    if (!done) {
+        guard.Failed();
+        return false;
+    }
+    pane.UpdatePeakFile(start, affected);
+    guard.Done();
+    pane.RefreshLength();
+    pane.UpdatePeakFile(pane.GetVisibleStart(), 0);
+    Redisplay(pane, std::max(pane.GetVisibleEnd(), affected));
+    return true;
+}
+
+void DocEditsInPlace::ReverseRange(EditTarget& target)
+{
+    QString destination = m_doc.GetDestFileName();
+    const bool makeTemp = destination.isEmpty();
+    if (makeTemp) destination = MakeTempWaveName({TempFileKind::Destination, m_doc.PathName()});
+    if (destination.isEmpty() || m_doc.IsOwnPath(destination)) return;  // never into the source
+    WaitCursorGuard wait;
+    // A new destination starts as a copy of the source, so the reversed range has its place
+    // (and the destination pane shows the rest of the recording beside it).
+    const CWaveUtils utils;
+    const bool done =
+        (!makeTemp || utils.CopyRangeToFile(m_doc.PathName(), destination, 0, 0, 0, 0) != 0) &&
+        utils.ReverseToFile(m_doc.Source(), destination, target.start, target.end, target.start);
+    m_doc.Source().Close();
+    if (!done) {
+        if (makeTemp) RemoveWaveFiles(destination);
+        ShowMessageId(kStringReverseFailed, Msg::Ok);
+        return;
+    }
+    m_doc.SetDestination(destination, makeTemp || m_doc.IsDestTemp());
+    CWaveDisp& pane = target.view->DestPane();
+    pane.AttachBuffer(&m_doc.Dest(), true);
+    pane.UpdatePeakFile(target.start, target.end);
+    pane.SetVisibleRange(target.start, target.end);
+    m_doc.UpdateAllViews(nullptr);
+}
+
+bool DocEditsInPlace::CopyPieceRange(const QString& file, const QString& piece, uint32_t start,
+                                     uint32_t end)
+{
+    return CWaveUtils().CopyRangeToFile(file, piece, start, end, 0, 0) != 0;
+}

@@ -25,4 +25,10 @@ protected:
     void PencilStroke(EditTarget& target, CWaveDisp& pane, const QString& temp, uint32_t start,
                       uint32_t end, uint32_t visibleStart, uint32_t visibleEnd) override;
     QString MakeWorkWaveName() const override;
+    bool FadeRange(EditTarget& target, const FadeShape& shape, const QString& label) override;
+    bool PasteCrossfadeRange(EditTarget& target, const std::array<int, 4>& percent,
+                             int curve) override;
+    void ReverseRange(EditTarget& target) override;
+    bool CopyPieceRange(const QString& file, const QString& piece, uint32_t start,
+                        uint32_t end) override;
 };

@@ -75,7 +75,7 @@ void DocEdits::InsertSilence()
     const auto& dialog = GetEditDialogServices().insertSilence;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The insert silence window"));
     EditTarget target;
-    if (!target.TakeForEdit(m_doc)) return;
+    if (!TakeSelection(target)) return;
     bool ok = false;
     double seconds = kSilenceLength.ReadOr(QString()).toDouble(&ok);
     if (!ok) seconds = kDefaultSilenceSeconds;
@@ -95,7 +95,7 @@ void DocEdits::InsertSilence()
 void DocEdits::NormalizeGain(bool showDialog, bool batch)
 {
     EditTarget target;
-    if (!target.TakeForEdit(m_doc) || target.end <= target.start) return;
+    if (!TakeSelection(target) || target.end <= target.start) return;
     double targetDb = 0.0;
     if (!batch) {
         if (showDialog) {

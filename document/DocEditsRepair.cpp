@@ -47,7 +47,7 @@ QString WriteBleepWave(const QString& name, const CWaveDisp& pane, uint32_t byte
 void DocEdits::InterpolateSelection(int method, int channel)
 {
     EditTarget target;
-    if (!target.TakeForEdit(m_doc)) return;
+    if (!TakeSelection(target)) return;
     if (target.end - target.start > kLongestGapBytes) {
         ShowMessageId(kStringGapTooLarge, Msg::Ok);
         return;
@@ -59,7 +59,7 @@ void DocEdits::InterpolateSelection(int method, int channel)
 void DocEdits::Bleep()
 {
     EditTarget target;
-    if (!target.TakeForEdit(m_doc) || target.end <= target.start) return;
+    if (!TakeSelection(target) || target.end <= target.start) return;
     BusyScope busy;
     const QString tone =
         WriteBleepWave(MakeWorkWaveName(), *target.pane, target.end - target.start);
@@ -74,7 +74,7 @@ void DocEdits::ApplyPencilEdit()
     CWaveDisp& pane = view->ActivePane();
     if (g_bRunActive) return pane.Pencil().DropPencil();  // a filter run works on the file
     EditTarget target;
-    if (!target.TakeForEdit(m_doc)) return pane.Pencil().DropPencil();
+    if (!TakeSelection(target)) return pane.Pencil().DropPencil();
     const QString temp = MakeWorkWaveName();
     if (temp.isEmpty()) return pane.Pencil().DropPencil();
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();

@@ -2,7 +2,8 @@
 // most the processed range into a temp wave of its own and adds one edit to the source's cut
 // list; the recording is rewritten only when Save Source renders the edits. Every edit checks
 // that it was added: on failure the temp wave goes, the user is told and the modified flag
-// stays as it was. Levels and discarding serve the history window and Undo.
+// stays as it was. Levels and discarding serve the history window and Undo; Chop's pieces are
+// cut from the edited stream.
 #include "ClipboardWave.h"
 #include "DocFastEdit.h"
 #include "EditTarget.h"
@@ -100,8 +101,19 @@ bool DocFastEdit::QueuePasteOver(const QString& file, uint32_t start, uint32_t e
     return true;
 }
 
-bool DocFastEdit::Cut(uint32_t start, uint32_t end)
+bool DocFastEdit::TakeSelection(EditTarget& target)
 {
+    return target.TakeSource(m_doc);
+}
+
+QString DocFastEdit::MakeWorkWaveName() const
+{
+    return m_cutList.MakeEditWaveName();
+}
+
+bool DocFastEdit::CutRange(EditTarget& target)
+{
+    const uint32_t start = target.start, end = target.end;
     m_source.Close();
     if (!Finish(m_source.Edits().CutRange(start, end) == 0, QString())) return false;
     if (CWavorView* view = m_doc.GetView()) {
@@ -118,11 +130,14 @@ bool DocFastEdit::Cut(uint32_t start, uint32_t end)
     return true;
 }
 
-void DocFastEdit::PasteOver(uint32_t start, uint32_t end, bool oneChannel)
+void DocFastEdit::PasteOverRange(EditTarget& target)
 {
+    if (target.end <= target.start) return;
+    const uint32_t start = target.start;
+    const bool oneChannel = target.OneChannelOnly();
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
-    end = uint32_t(std::min<uint64_t>(end, uint64_t(start) + clip.length));
+    uint32_t end = uint32_t(std::min<uint64_t>(target.end, uint64_t(start) + clip.length));
     end -= (end - start) % std::max(m_source.GetBlockAlign(), 1);
     if (end <= start) return;
     WaitCursorGuard wait;
@@ -138,7 +153,7 @@ void DocFastEdit::PasteOver(uint32_t start, uint32_t end, bool oneChannel)
     QueuePasteOver(file, start, end, QString());
 }
 
-void DocFastEdit::PasteInsert(uint32_t position)
+void DocFastEdit::PasteInsertRange(EditTarget&, uint32_t position, uint32_t)
 {
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
@@ -152,11 +167,12 @@ void DocFastEdit::PasteInsert(uint32_t position)
     RefreshSourcePane(position + length);
 }
 
-void DocFastEdit::PasteMix(uint32_t start, uint32_t end, int clipboardGain, int fileGain)
+void DocFastEdit::PasteMixRange(EditTarget& target, int clipboardGain, int fileGain)
 {
+    const uint32_t start = target.start;
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return;
-    end = uint32_t(std::min<uint64_t>(end, uint64_t(start) + clip.length));
+    const uint32_t end = uint32_t(std::min<uint64_t>(target.end, uint64_t(start) + clip.length));
     if (end <= start) return;
     const QString file = m_cutList.MakeEditWaveName();
     WaitCursorGuard wait;
@@ -167,8 +183,9 @@ void DocFastEdit::PasteMix(uint32_t start, uint32_t end, int clipboardGain, int 
     QueuePasteOver(file, from, to, QStringLiteral("Paste Mix"));
 }
 
-void DocFastEdit::Mute(uint32_t start, uint32_t end)
+void DocFastEdit::MuteRange(EditTarget& target)
 {
+    const uint32_t start = target.start, end = target.end;
     const QString temp = m_cutList.MakeEditWaveName();
     if (temp.isEmpty()) return;
     bool written = false;
@@ -181,7 +198,8 @@ void DocFastEdit::Mute(uint32_t start, uint32_t end)
     QueuePasteOver(temp, start, end, QStringLiteral("Mute"));
 }
 
-void DocFastEdit::InsertSilence(const QString& silence, uint32_t position, uint32_t length)
+void DocFastEdit::InsertSilenceWave(EditTarget&, const QString& silence, uint32_t position,
+                                    uint32_t length)
 {
     WaitCursorGuard wait;
     m_source.Close();
@@ -192,8 +210,9 @@ void DocFastEdit::InsertSilence(const QString& silence, uint32_t position, uint3
     RefreshSourcePane(position + length);
 }
 
-void DocFastEdit::Normalize(uint32_t start, uint32_t end, double targetDb, bool batch)
+void DocFastEdit::NormalizeRange(EditTarget& target, double targetDb, bool batch)
 {
+    const uint32_t start = target.start, end = target.end;
     WaitCursorGuard wait;
     m_source.Close();
     const int peak = m_source.Edits().GetEditPeakMax(start, end);
@@ -211,8 +230,10 @@ void DocFastEdit::Normalize(uint32_t start, uint32_t end, double targetDb, bool 
     ShellSetStatusTextId(kStringReady);
 }
 
-void DocFastEdit::Reverse(uint32_t start, uint32_t end)
+void DocFastEdit::ReverseRange(EditTarget& target)
 {
+    if (target.end <= target.start) return;
+    const uint32_t start = target.start, end = target.end;
     const QString temp = m_cutList.MakeEditWaveName();
     if (temp.isEmpty()) return;
     WaitCursorGuard wait;
@@ -223,4 +244,9 @@ void DocFastEdit::Reverse(uint32_t start, uint32_t end)
         return;
     RefreshSourcePane();
     if (CWavorView* view = m_doc.GetView()) view->SourcePane().SetVisibleRange(start, end);
+}
+
+bool DocFastEdit::CopyPieceRange(const QString&, const QString& piece, uint32_t start, uint32_t end)
+{
+    return CWaveUtils().CopyBufferRangeToFile(m_source, piece, start, end, 0, 0) != 0;
 }

@@ -1,12 +1,13 @@
 // document/DocFastEdit.h — DocFastEdit, the audio document's fast-edit (single-file) state and
-// edits: whether the document is in fast edit, the source's cut list (the queued edits over the
-// untouched recording, its session and history) and the fast-edit form of every edit command.
-// Each edit writes at most the processed range into a temp wave of its own and queues one edit
-// in the cut list through the source buffer; the recording changes only when Save Source
-// renders the edits into it. The document's fast-edit edit form (DocEditsFast.h) hands its
-// ranges to this part. GUI thread only.
+// the fast-edit form of its edits (DocEdits.h): whether the document is in fast edit, the
+// source's cut list (the queued edits over the untouched recording, its session and history)
+// and each edit's part in that form. Each edit works on the source pane's selection, writes at
+// most the processed range into a temp wave of its own and queues one edit in the cut list
+// through the source buffer; the recording changes only when Save Source renders the edits into
+// it. GUI thread only.
 #pragma once
 #include "CutList.h"
+#include "DocEdits.h"
 #include "FadeShape.h"
 
 #include <QString>
@@ -19,11 +20,11 @@ class CWaveBuffer;
 class CWaveDisp;
 struct EditTarget;
 
-class DocFastEdit {
+class DocFastEdit final : public DocEdits {
 public:
     // `source` is the document's source buffer, the edited stream every edit reads and queues
     // into; it may be built after this part (only its address is kept here).
-    DocFastEdit(CWavorDoc& doc, CWaveBuffer& source) : m_doc(doc), m_source(source) {}
+    DocFastEdit(CWavorDoc& doc, CWaveBuffer& source) : DocEdits(doc), m_source(source) {}
 
     // Single-file (fast-edit) mode, set when the document is opened.
     bool IsOn() const { return m_on; }
@@ -37,34 +38,36 @@ public:
     // (-1: the newest), which marks the document modified.
     void SelectEditLevel(int index);
     void DiscardEditsFrom(int index);
-    // The fade and crossfade windows' edits (DocFastEditRepair.cpp). A fade runs the source
-    // pane's selection through the gain envelope; the paste crossfade blends the clipboard into
-    // the selection with its four levels in percent (clipboard start, stop, recording start,
-    // stop) and one of CWaveUtils::Crossfade's curve codes. Each queues one edit and gives the
-    // samples the in-place edit of source/destination mode gives; false when nothing was queued
-    // (stopped through g_bAbort, nothing to do, or failed: the user was told).
-    // The fade is named in the history by `label`, the window's name of it (Fade In, ...).
-    bool Fade(const FadeShape& shape, const QString& label);
-    bool PasteCrossfade(const std::array<int, 4>& percent, int curve);
-
-    // The fast-edit forms of the document's edit commands. A failure shows its message (1415
-    // unless another is named), deletes the temp wave and leaves the modified flag as it was.
-    bool Cut(uint32_t start, uint32_t end);  // false when nothing was cut
-    void PasteOver(uint32_t start, uint32_t end, bool oneChannel);
-    void PasteInsert(uint32_t position);
-    void PasteMix(uint32_t start, uint32_t end, int clipboardGain, int fileGain);
-    void Mute(uint32_t start, uint32_t end);
-    void InsertSilence(const QString& silence, uint32_t position, uint32_t length);
-    void Normalize(uint32_t start, uint32_t end, double targetDb, bool batch);
-    void Reverse(uint32_t start, uint32_t end);
-    // DocFastEditRepair.cpp: the repairs' and the pencil's forms. The bleep's tone wave becomes
-    // the edit's (or is mixed into one channel's copy and deleted).
-    void Interpolate(const EditTarget& target, int method, int channel);
-    void Bleep(const EditTarget& target, const QString& tone);
-    void Pencil(CWaveDisp& pane, const QString& temp, uint32_t start, uint32_t end);
 
     // The source pane after the edited stream changed: its length, selection, markers, peaks.
     void RefreshSourcePane(uint32_t visibleEnd = 0);
+
+protected:
+    // The fast-edit form of each edit (DocFastEdit.cpp; the repairs, the pencil, the fade and
+    // the crossfade in DocFastEditRepair.cpp). A failure shows its message (1415 unless another
+    // is named), deletes the temp wave and leaves the modified flag as it was. The bleep's tone
+    // wave becomes the edit's (or is mixed into one channel's copy and deleted). Each gives the
+    // samples the in-place form gives.
+    bool TakeSelection(EditTarget& target) override;
+    bool CutRange(EditTarget& target) override;
+    void PasteOverRange(EditTarget& target) override;
+    void PasteInsertRange(EditTarget& target, uint32_t at, uint32_t selEnd) override;
+    void PasteMixRange(EditTarget& target, int clipboardGain, int fileGain) override;
+    void MuteRange(EditTarget& target) override;
+    void InsertSilenceWave(EditTarget& target, const QString& silence, uint32_t position,
+                           uint32_t length) override;
+    void NormalizeRange(EditTarget& target, double targetDb, bool batch) override;
+    void InterpolateRange(EditTarget& target, int method, int channel) override;
+    void BleepRange(EditTarget& target, const QString& tone) override;
+    void PencilStroke(EditTarget& target, CWaveDisp& pane, const QString& temp, uint32_t start,
+                      uint32_t end, uint32_t visibleStart, uint32_t visibleEnd) override;
+    QString MakeWorkWaveName() const override;
+    bool FadeRange(EditTarget& target, const FadeShape& shape, const QString& label) override;
+    bool PasteCrossfadeRange(EditTarget& target, const std::array<int, 4>& percent,
+                             int curve) override;
+    void ReverseRange(EditTarget& target) override;
+    bool CopyPieceRange(const QString& file, const QString& piece, uint32_t start,
+                        uint32_t end) override;
 
 private:
     // Closes the source; on failure the message failId (1415 when 0), `temp` deleted and false;
@@ -85,7 +88,6 @@ private:
     bool FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t end,
                           const FadeShape& shape);
 
-    CWavorDoc& m_doc;       // its view, and its modified flag
     CWaveBuffer& m_source;  // the recording's buffer, reading through m_cutList
     CCutList m_cutList;     // outlives the document's source buffer, which reads it
     bool m_on = true;       // set by the document's first open

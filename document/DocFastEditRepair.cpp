@@ -27,7 +27,7 @@ constexpr uint32_t kLeastRepairContextBytes = 50000;
 
 }  // namespace
 
-void DocFastEdit::Interpolate(const EditTarget& target, int method, int channel)
+void DocFastEdit::InterpolateRange(EditTarget& target, int method, int channel)
 {
     const uint32_t start = target.start, end = target.end;
     const uint32_t bytesPerSample =
@@ -56,7 +56,7 @@ void DocFastEdit::Interpolate(const EditTarget& target, int method, int channel)
     RefreshSourcePane();
 }
 
-void DocFastEdit::Bleep(const EditTarget& target, const QString& tone)
+void DocFastEdit::BleepRange(EditTarget& target, const QString& tone)
 {
     const uint32_t start = target.start, end = target.end;
     const QString label = QStringLiteral("Bleep");
@@ -99,7 +99,8 @@ bool DocFastEdit::FadeIntoTempWave(const QString& temp, uint32_t start, uint32_t
     return done;
 }
 
-void DocFastEdit::Pencil(CWaveDisp& pane, const QString& temp, uint32_t start, uint32_t end)
+void DocFastEdit::PencilStroke(EditTarget&, CWaveDisp& pane, const QString& temp, uint32_t start,
+                               uint32_t end, uint32_t, uint32_t)
 {
     const uint32_t visibleStart = pane.GetVisibleStart(), visibleEnd = pane.GetVisibleEnd();
     QueuePasteOver(temp, start, end, QStringLiteral("Pencil"));
@@ -107,10 +108,8 @@ void DocFastEdit::Pencil(CWaveDisp& pane, const QString& temp, uint32_t start, u
     pane.Invalidate();
 }
 
-bool DocFastEdit::Fade(const FadeShape& shape, const QString& label)
+bool DocFastEdit::FadeRange(EditTarget& target, const FadeShape& shape, const QString& label)
 {
-    EditTarget target;
-    if (!m_on || !target.TakeSource(m_doc) || target.end <= target.start) return false;
     const QString temp = m_cutList.MakeEditWaveName();
     if (temp.isEmpty()) return false;
     WaitCursorGuard wait;
@@ -123,10 +122,9 @@ bool DocFastEdit::Fade(const FadeShape& shape, const QString& label)
     return QueuePasteOver(temp, target.start, target.end, label);
 }
 
-bool DocFastEdit::PasteCrossfade(const std::array<int, 4>& percent, int curve)
+bool DocFastEdit::PasteCrossfadeRange(EditTarget& target, const std::array<int, 4>& percent,
+                                      int curve)
 {
-    EditTarget target;
-    if (!m_on || !target.TakeSource(m_doc)) return false;
     PreparedClipboardWave clip;
     if (!PrepareClipboardWave(m_source.GetChannels(), clip)) return false;
     const uint32_t start = target.start;

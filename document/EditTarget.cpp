@@ -95,11 +95,6 @@ bool EditTarget::TakeSource(CWavorDoc& doc)
     return !file.isEmpty() && start <= end;
 }
 
-bool EditTarget::TakeForEdit(CWavorDoc& doc)
-{
-    return doc.IsSingleFileMode() ? TakeSource(doc) : Take(doc);
-}
-
 bool EditTarget::OneChannelOnly() const
 {
     return pane && pane->Format().GetChannels() == 2 && (g_bLeftOnly || g_bRightOnly);

@@ -28,9 +28,6 @@ struct EditTarget {
     bool Take(CWavorDoc& doc, bool forChange = true);
     // The same for the source pane.
     bool TakeSource(CWavorDoc& doc);
-    // What an edit command works on: in fast edit the source pane (its edits are queued, so a
-    // read-only recording is no obstacle), otherwise Take.
-    bool TakeForEdit(CWavorDoc& doc);
     int BlockAlign() const;
     // A stereo pane under the left-only or right-only switch: the edit keeps the other channel.
     bool OneChannelOnly() const;

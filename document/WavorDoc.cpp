@@ -77,7 +77,7 @@ bool CWavorDoc::OnOpenDocument(const QString& path)
 {
     SetModifiedFlag(false);
     m_fastEdit.SetOn(DocumentServices().IsSingleFileMode());
-    m_edits = m_fastEdit.IsOn() ? static_cast<DocEdits*>(&m_fastEdits) : &m_inPlaceEdits;
+    m_edits = m_fastEdit.IsOn() ? static_cast<DocEdits*>(&m_fastEdit) : &m_inPlaceEdits;
     m_source.Edits().SetFastEdit(m_fastEdit.IsOn());
     // Read only: a read-only recording opens to be played, filtered or saved elsewhere; the
     // edits that would change it refuse it with their own message. In fast edit the recording

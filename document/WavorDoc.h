@@ -19,10 +19,10 @@
 // its popup is rebuilt from the Mute update handler (ids 34000..34019, newest first).
 // In fast edit every edit command adds one edit to the source's cut list and marks the document
 // modified; the recording changes only when Save Source renders the edits into it. The part
-// m_fastEdit (DocFastEdit.h) holds the cut list and does those edits; the edit commands go
-// through Edits(), the edit form (in place or fast edit) picked when the file is opened.
+// m_fastEdit (DocFastEdit.h) holds the cut list and is the fast-edit form of the edits; the edit
+// commands go through Edits(), the edit form (in place or fast edit) picked when the file is
+// opened.
 #pragma once
-#include "DocEditsFast.h"
 #include "DocEditsInPlace.h"
 #include "DocFastEdit.h"
 #include "DocRunRequest.h"
@@ -59,6 +59,8 @@ public:
     // Names the destination (empty: none) and says whether it is a temp wave; the destination
     // buffer takes the name and the view shows it. The panes read the file at their next update.
     void SetDestination(const QString& path, bool temp);
+    // True when `path` names the recording's own file.
+    bool IsOwnPath(const QString& path) const;
     bool IsSingleFileMode() const { return m_fastEdit.IsOn(); }
     // "S&ync files" of this window; the command also stores it as the next window's.
     bool IsSyncMode() const { return m_bSyncMode; }
@@ -121,7 +123,6 @@ public:
 
     // Edit commands on the active pane's selection that make another file.
     void OnPasteAsNewFile();  // WavorDocEdit.cpp
-    void OnReverseFile();     // WavorDocRange.cpp: the reversed source into the destination
     void OnChopFile();        // WavorDocChop.cpp
     // The edits of sample data: clipboard, range edits and repairs, in the form of the
     // document's mode (in place with their undo steps, or queued in fast edit).
@@ -191,11 +192,8 @@ private:
     void InvalidateView();
     // True (after message 1442) when another open document has this path.
     bool RefuseIfOpenElsewhere(const QString& path) const;
-    bool IsOwnPath(const QString& path) const;
     // Closes the document and deletes the chopped recording with its companion files.
     void DropChoppedRecording(const QString& file);
-    // One piece of the chop, [start, end) of `file` (in fast edit: of the edited stream).
-    bool CopyPiece(const QString& file, const QString& piece, uint32_t start, uint32_t end);
     // Save As to MP3, WMA, AIFF, a compressed format or text (WavorDocSave.cpp).
     bool ExportSourceAs(const EditDialogServices::SaveChoice& choice);
     // True (after message 400) when a fast-edit document holds edits not yet saved.
@@ -230,8 +228,7 @@ private:
     PendingClose m_pendingClose = PendingClose::None;
     // The two forms of the edits; m_edits is the mode's, picked where the mode is set.
     DocEditsInPlace m_inPlaceEdits{*this};
-    DocEditsFast m_fastEdits{*this, m_fastEdit};
-    DocEdits* m_edits = &m_fastEdits;  // fast edit until an open says otherwise
+    DocEdits* m_edits = &m_fastEdit;  // fast edit until an open says otherwise
 };
 
 // Stores a path the user picked in a file dialog as "LastPath" of "Wavor".

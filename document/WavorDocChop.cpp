@@ -144,7 +144,7 @@ void CWavorDoc::OnChopFile()
         ShellSetStatusText(LoadStringId(kStringChoppingFile).arg(name));
         m_source.Close();
         m_dest.Close();
-        if (!CopyPiece(file, name, previous, end)) {
+        if (!Edits().CopyChopPiece(file, name, previous, end)) {
             ShowMessageId(kStringChopPieceFailed, Msg::Ok);
             return;
         }
@@ -162,16 +162,6 @@ void CWavorDoc::OnChopFile()
     if (!choice.preserveOriginal) DropChoppedRecording(file);
 }
 
-bool CWavorDoc::CopyPiece(const QString& file, const QString& piece, uint32_t start, uint32_t end)
-{
-    const CWaveUtils utils;
-    const bool copied = m_fastEdit.IsOn()
-                            ? utils.CopyBufferRangeToFile(m_source, piece, start, end, 0, 0) != 0
-                            : utils.CopyRangeToFile(file, piece, start, end, 0, 0) != 0;
-    m_source.Close();
-    return copied;
-}
-
 void CWavorDoc::DropChoppedRecording(const QString& file)
 {
     // Never delete a recording another window still reads.
@@ -179,8 +169,8 @@ void CWavorDoc::DropChoppedRecording(const QString& file)
     OnCloseDocument();
     if (!IsClosing()) return;  // the close waits for a filter run: the file is still read
     // The pieces hold the edited state: the session goes with the recording, and with it the
-    // temp waves only it names.
-    if (m_fastEdit.IsOn()) m_source.Edits().ResetCutList(false);
+    // temp waves only it names (outside fast edit there is none).
+    m_source.Edits().ResetCutList(false);
     QFile::remove(file);
     QFile::remove(CWaveUtils::PeakFileNameOf(file));
     QFile::remove(CWaveUtils::SessionFileNameFor(file));

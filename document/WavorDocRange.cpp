@@ -1,6 +1,6 @@
 // document/WavorDocRange.cpp — CWavorDoc's commands of the edits without the clipboard and of
-// the repairs (carried out by its edits part, DocEdits), the entries of the fade window, and
-// Reverse File, which writes the reversed source into the destination.
+// the repairs and of Reverse File (carried out by its edits part, DocEdits), and the entries of
+// the fade window.
 #include "DocumentCommandIds.h"
 #include "EditDialogServices.h"
 #include "EditTarget.h"
@@ -32,7 +32,7 @@ void CWavorDoc::RegisterRangeCommands()
     OnCommand(kSilence, [this] { Edits().InsertSilence(); });
     OnCommand(kGainNormalize, [this] { Edits().NormalizeGain(false, false); });
     OnCommand(kNormalizeScaled, [this] { Edits().NormalizeGain(true, false); });
-    OnCommand(kReverseFile, [this] { OnReverseFile(); });
+    OnCommand(kReverseFile, [this] { Edits().Reverse(); });
     OnCommand(kChopFile, [this] { OnChopFile(); });
     // Reversing never writes into the source: in spectrogram mode the destination name is the
     // source's own path.
@@ -61,38 +61,4 @@ void CWavorDoc::RegisterRangeCommands()
             else
                 TellNotAvailableYet(QStringLiteral("The fade window"));
         });
-}
-
-void CWavorDoc::OnReverseFile()
-{
-    EditTarget target;
-    if (!target.TakeSource(*this) || target.view->IsSpectrogramMode()) return;
-    if (m_fastEdit.IsOn()) {
-        if (target.end > target.start) m_fastEdit.Reverse(target.start, target.end);
-        return;
-    }
-    QString destination = m_strDestFile;
-    const bool makeTemp = destination.isEmpty();
-    if (makeTemp) destination = MakeTempWaveName({TempFileKind::Destination, PathName()});
-    if (destination.isEmpty() || IsOwnPath(destination)) return;  // never into the source
-    WaitCursorGuard wait;
-    // A new destination starts as a copy of the source, so the reversed range has its place
-    // (and the destination pane shows the rest of the recording beside it).
-    const CWaveUtils utils;
-    const bool done =
-        (!makeTemp || utils.CopyRangeToFile(PathName(), destination, 0, 0, 0, 0) != 0) &&
-        utils.ReverseToFile(m_source, destination, target.start, target.end, target.start);
-    m_source.Close();
-    if (!done) {
-        if (makeTemp) RemoveWaveFiles(destination);
-        ShowMessageId(kStringReverseFailed, Msg::Ok);
-        return;
-    }
-    SetDestination(destination, makeTemp || m_bDestIsTemp);
-    CWavorView& view = *target.view;
-    CWaveDisp& pane = view.DestPane();
-    pane.AttachBuffer(&m_dest, true);
-    pane.UpdatePeakFile(target.start, target.end);
-    pane.SetVisibleRange(target.start, target.end);
-    UpdateAllViews(nullptr);
 }

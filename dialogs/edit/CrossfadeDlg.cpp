@@ -29,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -273,40 +272,9 @@ bool CCrossfade::Crossfade(bool preview)
                                       deviceReady);
         if (done && !preview) pane->UpdatePeakFile(0, length);
         reach = length;
-    } else if (doc->IsSingleFileMode()) {
-        // Queued in the cut list; the document refreshes its pane itself.
-        done = doc->FastEdit().PasteCrossfade(gains, curve);
     } else {
-        EditTarget target;
-        if (target.Take(*doc)) {
-            pane = target.pane;
-            // The clipboard converted to the pane's channels, as every other paste does.
-            PreparedClipboardWave prepared;
-            const bool ready = PrepareClipboardWave(pane->Format().GetChannels(), prepared);
-            const QString clip = prepared.name;
-            const uint32_t length = ready ? prepared.length : 0;
-            const uint32_t start = target.start;
-            const uint32_t affected =
-                uint32_t(std::min<uint64_t>(pane->GetLength(), uint64_t(start) + length));
-            // The clipboard is used only up to the recording's end: what lay past it would
-            // lengthen the file beyond what the undo step can give back.
-            std::optional<UndoGuard> guard;
-            if (affected > start) guard.emplace(doc->Undo(), CUndo::kCrossFade, start, affected);
-            if (guard && guard->Proceed()) {
-                g_bAbort = 0;
-                target.buffer->Close();
-                done = CWaveUtils().Crossfade(clip, target.file, 0, affected - start, start,
-                                              target.end, gains, curve, false, false);
-                target.buffer->Close();
-                if (done) {
-                    pane->UpdatePeakFile(start, affected);
-                    guard->Done();
-                } else {
-                    guard->Failed();
-                }
-            }
-            reach = affected;
-        }
+        // The document blends the clipboard into its selection and refreshes its pane itself.
+        done = doc->Edits().PasteCrossfade(gains, curve);
     }
     QApplication::restoreOverrideCursor();
     if (!self) return false;

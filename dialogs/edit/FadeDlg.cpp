@@ -2,18 +2,14 @@
 #include "FadeDlg.h"
 
 #include "EditDialogPresets.h"
-#include "document/EditTarget.h"
-#include "document/WaveDisp.h"
 #include "document/WavorDoc.h"
 #include "engine/FadeCurve.h"
 #include "engine/RunGlobals.h"
-#include "engine/WaveUtils.h"
 #include "filters/widgets/CurveEditor.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
 #include "platform/ui/SubclassControl.h"
-#include "platform/ui/WaitCursorGuard.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -367,41 +363,13 @@ double CFade::AppliedLevelAt(double t) const
 bool CFade::RunFade()
 {
     if (!m_doc) return false;
-    if (m_doc->IsSingleFileMode()) {
-        // The fade is queued; a stop or a failure keeps the window open.
-        m_bBusy = true;
-        // The window's title names the fade (Fade In, Fade Out, Gain Change) in the history.
-        const bool queued = m_doc->FastEdit().Fade(RunValues(), windowTitle());
-        m_bBusy = false;
-        if (queued) m_presets->SaveDefault();
-        return queued;
-    }
-    EditTarget target;
-    if (!target.Take(*m_doc) || target.end <= target.start) return false;
-    const Run run = RunValues();
+    // The document fades its selection; a stop or a failure keeps the window open. The window's
+    // title names the fade (Fade In, Fade Out, Gain Change) in the fast-edit history.
     m_bBusy = true;
-    WaitCursorGuard wait;
-    UndoGuard guard(m_doc->Undo(), CUndo::kGainChange, target.start, target.end);
-    if (!guard.Proceed()) {
-        m_bBusy = false;
-        return false;
-    }
-    g_bAbort = 0;
-    target.buffer->Close();
-    const bool done =
-        CWaveUtils().ApplyFade(*target.buffer, QString(), target.start, target.end, run.startGain,
-                               run.endGain, run.curve, run.control1, run.control2);
-    target.buffer->Close();
+    const bool done = m_doc->Edits().Fade(RunValues(), windowTitle());
     m_bBusy = false;
-    if (!done) {
-        guard.Failed();
-        return false;
-    }
-    target.pane->UpdatePeakFile(target.start, target.end);
-    guard.Done();
-    Redisplay(*target.pane);
-    m_presets->SaveDefault();
-    return true;
+    if (done) m_presets->SaveDefault();
+    return done;
 }
 
 void CFade::accept()

@@ -1,9 +1,11 @@
 // tests/document/FastEditDocumentTest.cpp — the document in fast edit: each edit command queues an
 // edit without touching the recording, Undo Last Edit drops the newest, Save Source renders, one
-// edit sequence gives the same file in both document modes, and a render stopped part-way leaves
+// edit sequence gives the same file in both document modes (the fade and the paste crossfade too,
+// called on the document as their windows call it), and a render stopped part-way leaves
 // everything as it was.
 #include "EditFixture.h"
 
+#include "document/DocEdits.h"
 #include "document/DocumentCommandIds.h"
 #include "engine/PeakFile.h"
 #include "engine/PeakFileFormat.h"
@@ -20,6 +22,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -60,6 +63,71 @@ QByteArray RunSequence(const WaveKind& kind, bool fastEdit)
     return DataBytes(path);
 }
 
+// The edits whose values a window gathers, called on the document as the window calls it.
+struct WindowEdit {
+    const char* name;
+    std::function<bool(CWavorDoc&)> run;
+    int undoCode;       // the step the in-place form records
+    const char* label;  // the fast-edit history's name of the edit
+};
+
+// clang-format off
+const WindowEdit kWindowEdits[] = {
+    {"linear fade in", [](CWavorDoc& d) { return d.Edits().Fade({1, 0.0, 1.0}, "Fade In"); },
+     CUndo::kGainChange, "Fade In"},
+    {"logarithmic fade out",
+     [](CWavorDoc& d) { return d.Edits().Fade({3, 1.0, 0.05}, "Fade Out"); },
+     CUndo::kGainChange, "Fade Out"},
+    {"gain change along a curve in dB",
+     [](CWavorDoc& d) { return d.Edits().Fade({11, -3.0, 2.0, -12.0, 1.5}, "Gain Change"); },
+     CUndo::kGainChange, "Gain Change"},
+    {"paste crossfade, linear",
+     [](CWavorDoc& d) { return d.Edits().PasteCrossfade({0, 100, 100, 0}, 1); },
+     CUndo::kCrossFade, "Paste Crossfade"},
+    {"paste crossfade, fast at the start",
+     [](CWavorDoc& d) { return d.Edits().PasteCrossfade({20, 90, 80, 10}, 2); },
+     CUndo::kCrossFade, "Paste Crossfade"},
+};
+// clang-format on
+
+// The edit on a fresh document in one mode, the clipboard holding frames 100..300 and frames
+// 400..700 selected: the recording's data afterwards (fast edit: after Save Source). In place
+// the edit records its one step, which gives the recording back; in fast edit it queues one
+// edit named as the window names it and leaves the recording alone until the save.
+QByteArray RunWindowEdit(const WindowEdit& edit, const WaveKind& kind, bool fastEdit)
+{
+    EditProgram program;
+    program.shell.singleFile = fastEdit;
+    const QString path = WriteKindWave(fastEdit ? "fast.wav" : "plain.wav", kind);
+    const QByteArray original = DataBytes(path);
+    CWavorDoc* doc = program.Open(path);
+    if (!doc) return {};
+    const uint32_t block = uint32_t(doc->GetView()->SourcePane().Format().GetBlockAlign());
+    EditProgram::Select(*doc, 100 * block, 300 * block);
+    program.Run(DocCmd::kCopy);
+    EditProgram::Select(*doc, 400 * block, 700 * block);
+    TestMessages().Clear();
+    EXPECT_TRUE(edit.run(*doc));
+    EXPECT_TRUE(TestMessages().Texts().empty());
+    if (!fastEdit) {
+        const QByteArray edited = DataBytes(path);
+        EXPECT_FALSE(edited == original);
+        EXPECT_EQ(doc->Undo().GetCount(), 1);
+        const UNDOSTEP* step = doc->Undo().Step(0);
+        EXPECT_TRUE(step && step->code == edit.undoCode && step->start == 400 * block);
+        program.Run(DocCmd::kUndoLastEdit);
+        EXPECT_TRUE(DataBytes(path) == original) << "the step gives the recording back";
+        return edited;
+    }
+    EXPECT_TRUE(DataBytes(path) == original) << "fast edit never writes the recording";
+    EXPECT_EQ(doc->Undo().GetCount(), 0);
+    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 1);
+    EXPECT_EQ(doc->FastEdit().CutList().History().back().GetKindText(),
+              QString::fromLatin1(edit.label));
+    program.Run(DocCmd::kSaveSource);
+    return DataBytes(path);
+}
+
 }  // namespace
 
 TEST(FastEditDocument, OneSequenceGivesTheSameFileInBothModes)
@@ -70,6 +138,19 @@ TEST(FastEditDocument, OneSequenceGivesTheSameFileInBothModes)
         const QByteArray fast = RunSequence(kind, true);
         ASSERT_FALSE(plain.isEmpty());
         EXPECT_TRUE(fast == plain);
+    }
+}
+
+TEST(FastEditDocument, TheWindowsEditsGiveTheSameFileInBothModes)
+{
+    for (const WindowEdit& edit : kWindowEdits) {
+        for (const WaveKind& kind : kWaveKinds) {
+            SCOPED_TRACE(std::string(edit.name) + ", " + kind.name);
+            const QByteArray plain = RunWindowEdit(edit, kind, false);
+            const QByteArray fast = RunWindowEdit(edit, kind, true);
+            ASSERT_FALSE(plain.isEmpty());
+            EXPECT_TRUE(fast == plain);
+        }
     }
 }
 
