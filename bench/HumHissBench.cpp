@@ -180,10 +180,10 @@ struct Material {
 };
 
 // One tool: runs a setting on a material.
-using Runner = std::function<Outcome(const Setting&, const Material&)>;
+using Runner = std::function<Outcome(const ToolSetting&, const Material&)>;
 
 struct Tuned {
-    Setting setting;
+    ToolSetting setting;
     Outcome outcome;
 };
 
@@ -191,11 +191,11 @@ struct Tuned {
 // given (settings whose values only work together need a start of their own), then the five
 // best settings found there run on the full material and the best of them there is kept (a
 // narrow notch, say, settles more slowly than a short excerpt shows).
-Tuned Tune(const Runner& run, const std::vector<Setting>& starts,
+Tuned Tune(const Runner& run, const std::vector<ToolSetting>& starts,
            const std::vector<SettingAxis>& axes, const Material& tuning, const Material& full)
 {
-    SettingSearch search([&](const Setting& s) { return run(s, tuning).snr; });
-    for (const Setting& start : starts) search.Run(start, axes);
+    SettingSearch search([&](const ToolSetting& s) { return run(s, tuning).snr; });
+    for (const ToolSetting& start : starts) search.Run(start, axes);
     const auto ranked = search.Ranked();
     Tuned best{{}, {}};
     for (size_t i = 0; i < std::min<size_t>(5, ranked.size()); ++i) {
@@ -205,7 +205,7 @@ Tuned Tune(const Runner& run, const std::vector<Setting>& starts,
     return best;
 }
 
-QString Describe(const Setting& s)
+QString Describe(const ToolSetting& s)
 {
     QStringList parts;
     for (int v : s) parts << QString::number(v);
@@ -236,7 +236,7 @@ QStringList Ffmpeg(const QString& in, const QString& filter, const QString& out)
     return {"-v", "error", "-y", "-i", in, "-af", filter, "-c:a", "pcm_s16le", out};
 }
 
-COvFilter::FilterParams Params(const Setting& values)
+COvFilter::FilterParams Params(const ToolSetting& values)
 {
     COvFilter::FilterParams p{};
     std::copy_n(values.begin(), std::min(values.size(), p.size()), p.begin());
@@ -271,18 +271,18 @@ std::vector<CurvePoint> HissCurve(int index, int bins)
 struct Tools {
     std::function<QString(const char*)> path;
 
-    // Setting: none.
-    Outcome AutoHum(const Setting&, const Material& m) const
+    // ToolSetting: none.
+    Outcome AutoHum(const ToolSetting&, const Material& m) const
     {
         CAutoHumFilter filter;
         filter.SetParams(Params({2}));
         return RunOurs(filter, m.hum, path("o.wav"), m.clean);
     }
 
-    // Setting: fundamental (tenths of Hz), attenuation dB, maximum harmonic, set (1 even), and
+    // ToolSetting: fundamental (tenths of Hz), attenuation dB, maximum harmonic, set (1 even), and
     // passes: 2 runs the result again with the other harmonic set (one pass treats either the
     // even or the odd harmonics).
-    Outcome HarmonicReject(const Setting& s, const Material& m) const
+    Outcome HarmonicReject(const ToolSetting& s, const Material& m) const
     {
         CHumFilter first;
         first.SetParams(Params({s[0], s[1], s[2], s[3]}));
@@ -295,9 +295,9 @@ struct Tools {
         return two;
     }
 
-    // Setting: mode, frame-size code, hop %, gain dB, curve (HissCurve), sampling (0 none,
+    // ToolSetting: mode, frame-size code, hop %, gain dB, curve (HissCurve), sampling (0 none,
     // 1 auto-sample, 2 auto-sample continuously).
-    Outcome Spectral(const Setting& s, const Material& m) const
+    Outcome Spectral(const ToolSetting& s, const Material& m) const
     {
         const int bins = 1 << (s[1] + 8);
         const auto curve = HissCurve(s[4], bins);
@@ -309,16 +309,16 @@ struct Tools {
         return RunOurs(filter, m.hiss, path("o.wav"), m.clean);
     }
 
-    // Setting: p0..p5 (attenuation, offset, mode, size code, advance %, level in tenths dB).
-    Outcome Dss(const Setting& s, const Material& m) const
+    // ToolSetting: p0..p5 (attenuation, offset, mode, size code, advance %, level in tenths dB).
+    Outcome Dss(const ToolSetting& s, const Material& m) const
     {
         CDssFilter filter;
         filter.SetParams(Params(s));
         return RunOurs(filter, m.hiss, path("o.wav"), m.clean);
     }
 
-    // Setting: notch widths at 50, 100 and 150 Hz in tenths of a hertz.
-    Outcome BandReject(const Setting& s, const Material& m) const
+    // ToolSetting: notch widths at 50, 100 and 150 Hz in tenths of a hertz.
+    Outcome BandReject(const ToolSetting& s, const Material& m) const
     {
         const auto hz = [](int tenths) { return QString::number(tenths / 10.0); };
         return RunPeer(
@@ -331,8 +331,8 @@ struct Tools {
             path("p.wav"), m.clean);
     }
 
-    // Setting: nr (dB), nf (dB), tn (0/1), rf (dB), nt (0 white, 1 vinyl, 2 shellac).
-    Outcome Afftdn(const Setting& s, const Material& m) const
+    // ToolSetting: nr (dB), nf (dB), tn (0/1), rf (dB), nt (0 white, 1 vinyl, 2 shellac).
+    Outcome Afftdn(const ToolSetting& s, const Material& m) const
     {
         return RunPeer("ffmpeg",
                        Ffmpeg(m.hiss,
@@ -384,7 +384,7 @@ int main(int argc, char** argv)
             MakeMaterial(material == 0, kRate * seconds, path("hum.wav"), path("hiss.wav"));
         const Material tuning =
             MakeMaterial(material == 0, kRate * tuneSeconds, path("hum_t.wav"), path("hiss_t.wav"));
-        const auto tune = [&](auto member, const std::vector<Setting>& starts,
+        const auto tune = [&](auto member, const std::vector<ToolSetting>& starts,
                               const std::vector<SettingAxis>& axes) {
             return Tune(std::bind(member, &tools, _1, _2), starts, axes, tuning, full);
         };

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-using Setting = std::vector<int>;
+using ToolSetting = std::vector<int>;
 
 struct SettingAxis {
     size_t index;             // which integer of the setting
@@ -19,18 +19,18 @@ struct SettingAxis {
 
 class SettingSearch {
 public:
-    using Score = std::function<double(const Setting&)>;  // higher is better
+    using Score = std::function<double(const ToolSetting&)>;  // higher is better
 
     SettingSearch(Score score) : m_score(std::move(score)) {}
 
-    Setting Run(Setting start, const std::vector<SettingAxis>& axes, int passes = 2)
+    ToolSetting Run(ToolSetting start, const std::vector<SettingAxis>& axes, int passes = 2)
     {
-        Setting best = std::move(start);
+        ToolSetting best = std::move(start);
         double bestScore = Evaluate(best);
         for (int pass = 0; pass < passes; ++pass)
             for (const SettingAxis& axis : axes)
                 for (int value : axis.values) {
-                    Setting trial = best;
+                    ToolSetting trial = best;
                     trial[axis.index] = value;
                     const double s = Evaluate(trial);
                     if (s > bestScore) {
@@ -42,16 +42,16 @@ public:
     }
 
     // Every setting tried, best first.
-    std::vector<std::pair<Setting, double>> Ranked() const
+    std::vector<std::pair<ToolSetting, double>> Ranked() const
     {
-        std::vector<std::pair<Setting, double>> all(m_scores.begin(), m_scores.end());
+        std::vector<std::pair<ToolSetting, double>> all(m_scores.begin(), m_scores.end());
         std::stable_sort(all.begin(), all.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
         return all;
     }
 
 private:
-    double Evaluate(const Setting& s)
+    double Evaluate(const ToolSetting& s)
     {
         const auto found = m_scores.find(s);
         if (found != m_scores.end()) return found->second;
@@ -59,5 +59,5 @@ private:
     }
 
     Score m_score;
-    std::map<Setting, double> m_scores;
+    std::map<ToolSetting, double> m_scores;
 };
