@@ -71,7 +71,7 @@ void CWavorDoc::OnReverseFile()
         if (target.end > target.start) m_fastEdit.Reverse(target.start, target.end);
         return;
     }
-    QString destination = m_strDestFile;
+    QString destination = GetDestFileName();
     const bool makeTemp = destination.isEmpty();
     if (makeTemp) destination = MakeTempWaveName({TempFileKind::Destination, PathName()});
     if (destination.isEmpty() || IsOwnPath(destination)) return;  // never into the source
@@ -88,10 +88,10 @@ void CWavorDoc::OnReverseFile()
         ShowMessageId(kStringReverseFailed, Msg::Ok);
         return;
     }
-    SetDestination(destination, makeTemp || m_bDestIsTemp);
+    SetDestination(destination, makeTemp || IsDestTemp());
     CWavorView& view = *target.view;
     CWaveDisp& pane = view.DestPane();
-    pane.AttachBuffer(&m_dest, true);
+    pane.AttachBuffer(&Dest(), true);
     pane.UpdatePeakFile(target.start, target.end);
     pane.SetVisibleRange(target.start, target.end);
     UpdateAllViews(nullptr);
