@@ -10,6 +10,7 @@
 #include "engine/SettingKeys.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveUtils.h"
+#include "engine/codecs/CodecSources.h"
 #include "engine/codecs/WaveBufferCodecs.h"
 #include "platform/profile/Profile.h"
 
@@ -24,6 +25,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    InstallCodecSources();  // as the program does at start: the rate conversion runs on it
     const QStringList args = app.arguments();
     const bool decode = args.size() == 4 && args[1] == "wav";
     if (!decode && (args.size() != 5 || (args[1] != "rate" && args[1] != "mp3"))) {

@@ -58,7 +58,7 @@ CWavorDoc::~CWavorDoc()
 {
     m_undo.Clear();
     m_source.Close();
-    m_dest.Close();
+    Dest().Close();
 }
 
 int CWavorDoc::UndoDepthSetting()
@@ -127,7 +127,7 @@ bool CWavorDoc::SaveModifiedSingleFile()
 
 bool CWavorDoc::SaveModifiedTempDest()
 {
-    if (!IsModified() || !m_bDestIsTemp || m_strDestFile.isEmpty()) return true;
+    if (!IsModified() || !IsDestTemp() || m_destination.IsEmpty()) return true;
     // The temp wave's own name says nothing to the user: the question names the file whose
     // destination it is.
     switch (AskSaveFile(kStringAskSaveTempDestination, QFileInfo(PathName()).fileName())) {
@@ -163,26 +163,21 @@ bool CWavorDoc::IsTempSource() const
 
 bool CWavorDoc::SaveTempDestination()
 {
-    QString chosen = m_strDestFile;
+    QString chosen = GetDestFileName();
     if (!DocumentServices().ChooseSaveFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return true;  // no name: the temp wave stays where it is and the close goes ahead
     if (RefuseIfOpenElsewhere(chosen)) return false;
-    if (!CWaveUtils().MoveWaveFile(m_strDestFile, chosen, true)) return false;
+    if (!m_destination.MoveTo(chosen)) return false;
     SetModifiedFlag(false);
     StoreLastPath(chosen);
-    m_strDestFile = chosen;
-    m_bDestIsTemp = false;
     UpdateAllViews(nullptr);
     return true;
 }
 
 void CWavorDoc::DeleteDestinationFiles()
 {
-    if (m_strDestFile.isEmpty() || IsOwnPath(m_strDestFile)) return;  // never the recording
-    QFile::remove(m_strDestFile);
-    QFile::remove(CWaveUtils::PeakFileNameOf(m_strDestFile));
-    m_strDestFile.clear();
-    m_bDestIsTemp = false;
+    if (m_destination.IsEmpty() || IsOwnPath(GetDestFileName())) return;  // never the recording
+    m_destination.DeleteFiles();
     UpdateAllViews(nullptr);
 }
 
@@ -212,7 +207,7 @@ void CWavorDoc::OnCloseDocument()
     // The history window lists nothing of a closed document.
     m_source.Edits().ShowEditHistory(false);
     m_source.Close();
-    m_dest.Close();
+    Dest().Close();
     UiDocument::OnCloseDocument();
 }
 

@@ -25,6 +25,7 @@
 #pragma once
 #include "DocEditsInPlace.h"
 #include "DocFastEdit.h"
+#include "DocDestination.h"
 #include "DocRunRequest.h"
 #include "EditDialogServices.h"
 #include "FadeShape.h"
@@ -53,9 +54,9 @@ public:
     static int UndoDepthSetting();
 
     // The destination: full path, empty when there is none, and whether it is a temp wave made
-    // for it. The document alone keeps them; its view and the run driver ask it.
-    QString GetDestFileName() const { return m_strDestFile; }
-    bool IsDestTemp() const { return m_bDestIsTemp; }
+    // for it. The document's destination keeps them; its view and the run driver ask it.
+    QString GetDestFileName() const { return m_destination.Path(); }
+    bool IsDestTemp() const { return m_destination.IsTemp(); }
     // Names the destination (empty: none) and says whether it is a temp wave; the destination
     // buffer takes the name and the view shows it. The panes read the file at their next update.
     void SetDestination(const QString& path, bool temp);
@@ -104,9 +105,9 @@ public:
     virtual bool SaveSourceAs(bool openAfterSave);
     // "Save Destination As": in fast edit the source as above; else the save window offers
     // waves only, starting from a free numbered name beside the source and the destination's
-    // resolution. The same resolution saves a copy (SaveWaveCopy), another converts into the
-    // chosen one (with the chosen dither). The saved file becomes the destination; never over
-    // the source. False when cancelled or failed.
+    // resolution. The same resolution saves a copy (CDocDestination::SaveCopy), another converts
+    // into the chosen one (with the chosen dither). The saved file becomes the destination; never
+    // over the source. False when cancelled or failed.
     bool SaveDestinationAs();
     // Play: the active pane's selection (to the end when nothing is selected); resumes a
     // pause. Stop: ends playback and loop play.
@@ -153,8 +154,8 @@ public:
     // The two waves and the undo history of in-place edits.
     CWaveBuffer& Source() { return m_source; }
     const CWaveBuffer& Source() const { return m_source; }
-    CWaveBuffer& Dest() { return m_dest; }
-    const CWaveBuffer& Dest() const { return m_dest; }
+    CWaveBuffer& Dest() { return m_destination.Buffer(); }
+    const CWaveBuffer& Dest() const { return m_destination.Buffer(); }
     CUndo& Undo() { return m_undo; }
     const CUndo& Undo() const { return m_undo; }
 
@@ -178,15 +179,14 @@ private:
     bool SaveModifiedTempSource();  // two files: the temp recording itself
     // Asks for a name and moves the temp destination there; false only when the move failed.
     bool SaveTempDestination();
-    // Saves the destination file `source` under `target`: nothing to do for the same file; a
-    // temp destination is moved there (a name the user picks instead comes back in target),
-    // any other copied with its peak file. False when nothing was saved.
-    bool SaveWaveCopy(const QString& source, QString& target);
+    // The destination saved under `target` (CDocDestination::SaveCopy); saving it over itself
+    // leaves nothing unsaved.
+    bool SaveWaveCopy(QString& target);
     void DeleteDestinationFiles();
     // Destination bookkeeping shared by the commands.
     void AdoptDestination(const QString& path);  // named, opened and closed, not temp
-    void DropDestination();                      // source pane active, name cleared, views told
-    bool AskAboutTempDest();                     // SaveModified when a temp dest is pending
+    void DropDestination();   // source pane active, name and temp state cleared, views told
+    bool AskAboutTempDest();  // SaveModified when a temp dest is pending
     void MakeTempDestSource();
     void MakeSourcePaneActive();
     void InvalidateView();
@@ -216,13 +216,11 @@ private:
     // Fields, in the order in which they are built (destroyed in reverse) ---------------------
     CUndo m_undo{10};  // first, so that its temp waves go last
     int m_nUndoDepth = 20;
-    bool m_bDestIsTemp = false;    // the destination is a temp wave the program made, unsaved
     uint32_t m_nPreviewStart = 0;  // bytes; nonzero only while "Preview from here" starts one
     // Its cut list outlives the source buffer, which reads it; it keeps only the buffer's address.
     DocFastEdit m_fastEdit{*this, m_source};
     CWaveBuffer m_source{4096, 4096};
-    CWaveBuffer m_dest{4096, 4096};
-    QString m_strDestFile;    // empty = no destination
+    CDocDestination m_destination;
     bool m_bSyncMode = true;  // "SYNCMODE": the panes scroll and zoom together
     bool m_bLoopPlay = false;
     PendingClose m_pendingClose = PendingClose::None;

@@ -114,7 +114,7 @@ void CWavorDoc::OnChopFile()
     }
     const auto& dialog = GetEditDialogServices().chop;
     if (!dialog) return TellNotAvailableYet(QStringLiteral("The chop window"));
-    const QString file = view->IsSourcePaneActive() ? PathName() : m_strDestFile;
+    const QString file = view->IsSourcePaneActive() ? PathName() : GetDestFileName();
     if (file.isEmpty()) return;
     ChopChoice choice = ReadChopSettings(file, PathName());
     if (!dialog(choice)) return;
@@ -143,7 +143,7 @@ void CWavorDoc::OnChopFile()
         }
         ShellSetStatusText(LoadStringId(kStringChoppingFile).arg(name));
         m_source.Close();
-        m_dest.Close();
+        Dest().Close();
         if (!Edits().CopyChopPiece(file, name, previous, end)) {
             ShowMessageId(kStringChopPieceFailed, Msg::Ok);
             return;

@@ -145,7 +145,7 @@ void CWavorDoc::RegisterUpdateRules()
 {
     using namespace DocCmd;
     const auto view = [this] { return ReadView(GetView(), m_fastEdit.IsOn()); };
-    const auto hasDest = [this] { return !m_strDestFile.isEmpty(); };
+    const auto hasDest = [this] { return !m_destination.IsEmpty(); };
 
     OnUpdateCommand(kPlayFile, [this](CmdUI& ui) {
         EnableIfHandled(ui, !g_bRunActive);

@@ -36,15 +36,8 @@ void CWavorDoc::OnOpenDestination()
     if (!DocumentServices().ChooseOpenFile(chosen, QStringLiteral("wav"), WaveFileDialogFilter()))
         return;
     StoreLastPath(chosen);
-    const int result = m_dest.OpenForRead(chosen, false);
-    m_dest.Close();
-    if (result != 0) {  // keep the destination there was, with its format
+    if (const int result = m_destination.Open(chosen); result != 0) {
         CWaveUtils().ReportError(unsigned(result), chosen);
-        m_dest.SetFileName(m_strDestFile);
-        if (!m_strDestFile.isEmpty()) {
-            m_dest.OpenForRead(m_strDestFile, false);
-            m_dest.Close();
-        }
         return;
     }
     AdoptDestination(chosen);
@@ -52,9 +45,7 @@ void CWavorDoc::OnOpenDestination()
 
 void CWavorDoc::SetDestination(const QString& path, bool temp)
 {
-    m_strDestFile = path;
-    m_bDestIsTemp = temp;
-    m_dest.SetFileName(path);
+    m_destination.Set(path, temp);
     if (CWavorView* view = GetView()) view->RefreshNames();
 }
 
@@ -66,7 +57,7 @@ void CWavorDoc::AdoptDestination(const QString& path)
 
 bool CWavorDoc::AskAboutTempDest()
 {
-    return !(IsModified() && m_bDestIsTemp) || SaveModified();
+    return !(IsModified() && IsDestTemp()) || SaveModified();
 }
 
 void CWavorDoc::OnCloseDestination()
@@ -78,20 +69,20 @@ void CWavorDoc::OnCloseDestination()
 void CWavorDoc::DropDestination()
 {
     MakeSourcePaneActive();
-    m_strDestFile.clear();
+    m_destination.Drop();
     UpdateAllViews(nullptr);
     InvalidateView();
 }
 
 void CWavorDoc::OnMakeDestSource()
 {
-    if (m_bDestIsTemp) {
+    if (IsDestTemp()) {
         MakeTempDestSource();
         return;
     }
     {
         WaitCursorGuard wait;
-        OpenThroughApp(m_strDestFile);
+        OpenThroughApp(GetDestFileName());
     }
     DropDestination();
 }
@@ -104,7 +95,7 @@ void CWavorDoc::MakeTempDestSource()
     if (RefuseIfOpenElsewhere(chosen)) return;
     ShellSetStatusTextId(kStringCopyingDestToSource);
     WaitCursorGuard wait;
-    if (!CWaveUtils().MoveWaveFile(m_strDestFile, chosen, false)) return;
+    if (!CWaveUtils().MoveWaveFile(GetDestFileName(), chosen, false)) return;
     StoreLastPath(chosen);
     SetModifiedFlag(false);
     if (IsOwnPath(chosen)) {  // the recording itself was replaced: show it in a new window
@@ -126,7 +117,7 @@ void CWavorDoc::MakeTempDestSource()
 
 void CWavorDoc::OnCloneSource()
 {
-    if (!m_strDestFile.isEmpty()) {
+    if (!m_destination.IsEmpty()) {
         ShowMessageId(kStringDestinationAlreadyOpen, Msg::Ok);
         return;
     }
@@ -139,8 +130,7 @@ void CWavorDoc::OnCloneSource()
     }
     if (!CWaveUtils().CopyWaveFileQuiet(PathName(), name)) return;  // the copy reported why
     StoreLastPath(name);
-    m_dest.OpenForRead(name, false);
-    m_dest.Close();
+    m_destination.Open(name);
     AdoptDestination(name);
     SetModifiedFlag(false);
 }
@@ -152,8 +142,8 @@ void CWavorDoc::OnViewSpectrogram()
     if (!m_fastEdit.IsOn()) {
         if (!AskAboutTempDest()) return;
         const bool on = !view->IsSpectrogramMode();
-        m_strDestFile = on ? PathName() : QString();
-        m_bDestIsTemp = false;  // the recording itself: never offered for deletion as a temp wave
+        // The recording itself: never offered for deletion as a temp wave.
+        m_destination.Set(on ? PathName() : QString(), false);
     }
     view->SetSpectrogramMode(!view->IsSpectrogramMode());
     UpdateAllViews(nullptr);

@@ -46,7 +46,7 @@ void CWavorDoc::OnChangeSampleRate()
         TellNotAvailableYet(QStringLiteral("Changing the sample rate"));
         return;
     }
-    const CWaveBuffer& pane = view->IsSourcePaneActive() ? m_source : m_dest;
+    const CWaveBuffer& pane = view->IsSourcePaneActive() ? m_source : Dest();
     EditDialogServices::SampleRateChoice choice;
     choice.sourceRate = pane.GetSampleRate();
     choice.sourceBits = pane.GetBitsPerSample();
@@ -107,5 +107,5 @@ void CWavorDoc::OnFileInfo()
         TellNotAvailableYet(QStringLiteral("File information"));
         return;
     }
-    dialog(view->IsSourcePaneActive() || m_strDestFile.isEmpty() ? PathName() : m_strDestFile);
+    dialog(view->IsSourcePaneActive() || m_destination.IsEmpty() ? PathName() : GetDestFileName());
 }

@@ -188,7 +188,7 @@ void CWavorDoc::RegisterMarkerCommands()
               }));
     OnCommand(kMergeSourceMarkers, [this] {
         CWavorView* view = GetView();
-        if (!view || m_strDestFile.isEmpty()) return;
+        if (!view || m_destination.IsEmpty()) return;
         CWaveDisp& source = view->SourcePane();
         CWaveDisp& dest = view->DestPane();
         for (int i = 0; i < source.Markers().GetMarkerCount(); ++i)
@@ -266,8 +266,8 @@ void CWavorDoc::PlayMarkedArea()
     if (!view) return;
     const CWaveDisp& pane = view->ActivePane();
     if (pane.Cursor().GetMarkedStart() >= pane.Cursor().GetMarkedEnd()) return;  // nothing marked
-    const bool source = view->IsSourcePaneActive() || m_strDestFile.isEmpty();
-    transport.PlayFile(source ? PathName() : m_strDestFile, pane.Cursor().GetMarkedStart(),
+    const bool source = view->IsSourcePaneActive() || m_destination.IsEmpty();
+    transport.PlayFile(source ? PathName() : GetDestFileName(), pane.Cursor().GetMarkedStart(),
                        pane.Cursor().GetMarkedEnd(), view, source && m_fastEdit.IsOn(),
                        m_source.Edits().GetEditIndex(), &m_fastEdit.CutList());
 }

@@ -206,12 +206,12 @@ bool RunsAsWritten(const EditDialogServices::Mp3Options& options)
 bool CWavorDoc::SaveDestinationAs()
 {
     if (m_fastEdit.IsOn()) return SaveSourceAs(false);
-    if (m_strDestFile.isEmpty()) return false;
+    if (m_destination.IsEmpty()) return false;
     EditDialogServices::SaveChoice choice;
     choice.waveOnly = true;
     choice.path = MakeUniqueFileName(PathName(), 1);
-    choice.bits = m_dest.GetWaveFormat().wBitsPerSample;
-    choice.formatTag = m_dest.GetWaveFormat().wFormatTag;
+    choice.bits = Dest().GetWaveFormat().wBitsPerSample;
+    choice.formatTag = Dest().GetWaveFormat().wFormatTag;
     const int destBits = choice.bits, destTag = choice.formatTag;
     if (!AskSaveChoice(choice)) return false;
     QString target = choice.path;
@@ -219,12 +219,12 @@ bool CWavorDoc::SaveDestinationAs()
         ShowMessageId(kStringDestinationSameAsSource, Msg::Ok);
         return false;
     }
-    if (target != m_strDestFile && RefuseIfOpenElsewhere(target)) return false;
+    if (target != GetDestFileName() && RefuseIfOpenElsewhere(target)) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_dest.Close();
+    Dest().Close();
     const bool sameFormat = choice.bits == destBits && choice.formatTag == destTag;
-    const bool saved = sameFormat ? SaveWaveCopy(m_strDestFile, target)
-                                  : ConvertReplacing(m_strDestFile, target, choice);
+    const bool saved =
+        sameFormat ? SaveWaveCopy(target) : ConvertReplacing(GetDestFileName(), target, choice);
     QApplication::restoreOverrideCursor();
     if (!saved) return false;
     // The saved file is the destination from now on; a temp destination converted to another
@@ -236,18 +236,11 @@ bool CWavorDoc::SaveDestinationAs()
     return true;
 }
 
-bool CWavorDoc::SaveWaveCopy(const QString& source, QString& target)
+bool CWavorDoc::SaveWaveCopy(QString& target)
 {
-    if (QFileInfo(source) == QFileInfo(target)) {
-        m_bDestIsTemp = 0;
-        SetModifiedFlag(false);
-        return true;
-    }
-    if (!m_bDestIsTemp) return CWaveUtils().CopyWaveFile(source, target) != 0;
-    // A temp destination moves to its name (or another the user picks when asked whether to
-    // replace a file) rather than being copied and deleted.
-    if (!CWaveUtils().MoveWaveFile(source, target, true)) return false;
-    m_bDestIsTemp = 0;
+    const bool same = QFileInfo(GetDestFileName()) == QFileInfo(target);
+    if (!m_destination.SaveCopy(target)) return false;
+    if (same) SetModifiedFlag(false);
     return true;
 }
 
@@ -353,7 +346,7 @@ bool CWavorDoc::SaveSourceAs(bool openAfterSave)
             ShowMessageId(kStringSameAsSource, Msg::Ok);
             return false;
         }
-        if (!m_strDestFile.isEmpty() && QFileInfo(target) == QFileInfo(m_strDestFile)) {
+        if (!m_destination.IsEmpty() && QFileInfo(target) == QFileInfo(GetDestFileName())) {
             ShowMessageId(kStringDestinationSameAsSource, Msg::Ok);
             return false;
         }

@@ -71,8 +71,8 @@ void CWavorDoc::OnPlayFile()
     }
     if (transport.IsPlayingOrRecording()) return;
     CWavorView* view = GetView();
-    const bool source = !view || view->IsSourcePaneActive() || m_strDestFile.isEmpty();
-    const QString path = source ? PathName() : m_strDestFile;
+    const bool source = !view || view->IsSourcePaneActive() || m_destination.IsEmpty();
+    const QString path = source ? PathName() : GetDestFileName();
     const CWavorView::PaneState pane = view ? view->ActivePaneState() : CWavorView::PaneState{};
     const uint32_t end = pane.selEnd > pane.selStart ? pane.selEnd : 0;
     transport.PlayFile(path, pane.selStart, end, view ? static_cast<QObject*>(view) : this,

@@ -271,7 +271,6 @@ void CWavorView::AttachDestination()
     CWaveBuffer& buffer = document->Dest();
     const CWaveIO& transport = CWaveIO::Transport();
     if (transport.GetBuffer() != &buffer || transport.IsStopped()) {
-        if (buffer.GetFileName() != destination) buffer.SetFileName(destination);
         if (buffer.Reopen(true) != 0) {
             m_dest.Clear();
             return;

@@ -90,11 +90,12 @@ public:
     // The string-table id of a code's message; 0 for success.
     static int ErrorStringId(unsigned code);
 
-    // Whole-file format conversions (RateConversion.cpp). Each creates its destination anew,
-    // refuses a destination that is the source (message 1410), reports failures to the user and
-    // returns a ConvertResult; a stop request (g_bAbort) ends the run early with a valid, shorter
-    // destination and kConvertStopped. Markers are carried over, rescaled to the new byte
-    // positions, into the destination's peak file.
+    // Whole-file format conversions (WaveUtilsConvert.cpp, streamed by the installed
+    // FormatConversionService.h). Each creates its destination anew, refuses a destination that is
+    // the source (message 1410), reports failures to the user and returns a ConvertResult; a stop
+    // request (g_bAbort) ends the run early with a valid, shorter destination and kConvertStopped.
+    // Markers are carried over, rescaled to the new byte positions, into the destination's peak
+    // file.
     enum ConvertResult : int { kConvertFailed = 0, kConvertDone = 1, kConvertStopped = 2 };
     // Rewrites an open source at another bit depth (8, 16, 24, 32; 32 is float when floatChoice
     // is 3) with a DitherType. Messages name the destination as shownName when one is given

@@ -1,8 +1,12 @@
-// engine/codecs/CodecSources.cpp — the codec rows of the source table (see CodecSources.h).
+// engine/codecs/CodecSources.cpp — the codec rows of the source table and the format conversion
+// service (see CodecSources.h).
 #include "CodecSources.h"
 
 #include "Mp3Source.h"
+#include "RateConversion.h"
 #include "WmaSource.h"
+#include "engine/FormatConversionService.h"
+#include "engine/WaveBuffer.h"
 #include "engine/WaveErrors.h"
 #include "engine/WaveUtils.h"
 
@@ -23,6 +27,19 @@ std::unique_ptr<IWaveSource> OpenWmaSource(const QString& path, bool, int& resul
     return source;
 }
 
+// CWaveUtils' rate and bit-depth conversions stream through CFormatConversion.
+class CodecFormatConversion final : public IFormatConversionService {
+public:
+    int Convert(CWaveBuffer& source, const FormatConversionOrder& order, const QString& destination,
+                const QString& shownName) override
+    {
+        const WAVEFORMATEX out = CFormatConversion::OutputFormat(source.GetWaveFormat(), order.rate,
+                                                                 order.bits, order.float32);
+        return CFormatConversion(source, out, order.quality, order.dither)
+            .Run(destination, order.piece, shownName);
+    }
+};
+
 // clang-format off
 constexpr WaveSourceEntry kCodecSources[] = {
     {CWaveUtils::kTypeMp3,  &OpenMp3Source, &GetMp3FileInfo},
@@ -36,4 +53,6 @@ constexpr WaveSourceEntry kCodecSources[] = {
 void InstallCodecSources()
 {
     RegisterWaveSources(kCodecSources, std::size(kCodecSources));
+    static CodecFormatConversion conversion;
+    InstallFormatConversionService(&conversion);
 }

@@ -1,13 +1,15 @@
 // engine/codecs/CodecSources.h — the codec library's rows of the source table
 // (engine/WaveSource.h): MP3 and WMA files are read as sources, and MP3, WMA and AIFF files give
-// their information. The program installs them at start-up, before it opens a file.
+// their information; and the format conversion CWaveUtils' rate and bit-depth conversions run on
+// (engine/FormatConversionService.h). The program installs them at start-up, before it opens a
+// file.
 #pragma once
 #include <QString>
 
 #include <cstdint>
 
-// Registers the codec sources and file-information readers with the engine. Safe to call more
-// than once.
+// Registers the codec sources and file-information readers and installs the format conversion
+// with the engine. Safe to call more than once.
 void InstallCodecSources();
 
 // wavefile::GetFileInfo for an MP3 (WaveBufferMp3.cpp): dataBytes the file size, rate the first

@@ -1,4 +1,4 @@
-// engine/codecs/RateConversion.cpp — CFormatConversion and the CWaveUtils conversions built on it.
+// engine/codecs/RateConversion.cpp — CFormatConversion.
 #include "RateConversion.h"
 
 #include "engine/PeakFile.h"
@@ -19,18 +19,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-namespace {
-
-constexpr int kRatePiece = 8192;        // samples per read when converting rates
-constexpr int kResolutionPiece = 4096;  // samples per read when only the bits change
-
-bool ValidBits(int bits)
-{
-    return bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
-}  // namespace
 
 CFormatConversion::CFormatConversion(CWaveBuffer& source, const WAVEFORMATEX& output, int quality,
                                      int dither)
@@ -242,47 +230,4 @@ int CFormatConversion::Run(const QString& destination, int piece, const QString&
     if (result == CWaveUtils::kConvertFailed) return result;
     CarryMarkers(destination);
     return stopped ? CWaveUtils::kConvertStopped : CWaveUtils::kConvertDone;
-}
-
-int CWaveUtils::ChangeResolution(CWaveBuffer& source, const QString& destination, int newBits,
-                                 int dither, int floatChoice, const QString& shownName) const
-{
-    if (!ValidBits(newBits) || !source.IsFileOpen()) return kConvertFailed;
-    const WAVEFORMATEX format = source.GetWaveFormat();
-    const WAVEFORMATEX out = CFormatConversion::OutputFormat(format, int(format.nSamplesPerSec),
-                                                             newBits, floatChoice == 3);
-    return CFormatConversion(source, out, 0, dither).Run(destination, kResolutionPiece, shownName);
-}
-
-int CWaveUtils::ChangeResolutionOfFile(const QString& source, const QString& destination,
-                                       int newBits, int dither, int floatChoice) const
-{
-    CWaveBuffer buffer(kResolutionPiece, 0);
-    if (buffer.OpenForRead(source, true) != kWaveOk) return kConvertFailed;
-    const int result = ChangeResolution(buffer, destination, newBits, dither, floatChoice);
-    buffer.Close();
-    return result;
-}
-
-int CWaveUtils::ConvertSampleRate(const QString& source, const QString& destination, int newRate,
-                                  int newBits, int quality, int dither,
-                                  const QString& shownName) const
-{
-    CWaveBuffer buffer(kRatePiece, 0);
-    const int opened = buffer.OpenForRead(source, true);
-    if (opened != kWaveOk) {
-        ReportError(unsigned(opened));
-        return kConvertFailed;
-    }
-    const WAVEFORMATEX format = buffer.GetWaveFormat();
-    int result = kConvertFailed;
-    if (int(format.nSamplesPerSec) == newRate && format.wBitsPerSample == newBits) {
-        ShowMessageId(kStringNothingToConvert, Msg::Ok);
-    } else if (newRate > 0 && ValidBits(newBits) && format.nChannels > 0) {
-        const WAVEFORMATEX out = CFormatConversion::OutputFormat(format, newRate, newBits, true);
-        result =
-            CFormatConversion(buffer, out, quality, dither).Run(destination, kRatePiece, shownName);
-    }
-    buffer.Close();
-    return result;
 }

@@ -1,7 +1,8 @@
 // engine/codecs/RateConversion.h — CFormatConversion streams an open wave source into a new wave
 // file of another rate and/or bit depth: samples are read in pieces, each channel passes through
 // its own CSoxRate when the rate changes, and the destination buffer converts them to its bits with
-// its dither. CWaveUtils::ConvertSampleRate and CWaveUtils::ChangeResolution run on it.
+// its dither. CWaveUtils::ConvertSampleRate and CWaveUtils::ChangeResolution run on it
+// (the format conversion service, CodecSources.cpp).
 #pragma once
 #include "SoxRate.h"
 #include "engine/WaveFormat.h"

@@ -328,3 +328,40 @@ TEST(Destination, SaveDestinationAsInAnotherResolutionConverts)
     EXPECT_FALSE(doc->IsDestTemp());
     EXPECT_TRUE(QFileInfo::exists(dest)) << "a temp destination converted elsewhere stays";
 }
+
+TEST(Destination, ClosingATempDestinationDropsItsTempStateAndItsBufferName)
+{
+    DocumentTestProgram program;
+    CWavorDoc* doc = program.Open(WriteWave("take.wav"));
+    ASSERT_NE(doc, nullptr);
+    SetTempDestination(*doc);
+    ASSERT_TRUE(doc->IsDestTemp());
+    TestMessages().Clear();
+
+    EXPECT_TRUE(
+        RouteCommand(*program.frame, DocCmd::kCloseDestination));  // unmodified: no question
+    EXPECT_TRUE(TestMessages().Shown().empty());
+    EXPECT_TRUE(doc->GetDestFileName().isEmpty());
+    EXPECT_FALSE(doc->IsDestTemp()) << "no destination is no temp wave";
+    EXPECT_TRUE(doc->Dest().GetFileName().isEmpty());
+
+    // A later run marks the document modified: closing has no temp destination to ask about.
+    doc->SetModifiedFlag(true);
+    TestMessages().Answer({Msg::IdNo});
+    EXPECT_TRUE(doc->SaveModified());
+    EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
+TEST(Destination, TheBufferReadsTheFileTheDestinationNames)
+{
+    DocumentTestProgram program;
+    CWavorDoc* doc = program.Open(WriteWave("take.wav"));
+    ASSERT_NE(doc, nullptr);
+    const QString temp = SetTempDestination(*doc);
+    EXPECT_EQ(S(doc->Dest().GetFileName()), S(temp));
+
+    doc->OnViewSpectrogram();  // the recording in the destination's place
+    EXPECT_EQ(S(doc->Dest().GetFileName()), S(doc->PathName()));
+    doc->OnViewSpectrogram();
+    EXPECT_TRUE(doc->Dest().GetFileName().isEmpty());
+}
