@@ -50,7 +50,10 @@ void CutListWaveLayout::Read(const QString& recording, const WAVEFORMATEX& forma
     QFile file;
     if (!riff::OpenRegularFile(file, recording) || !ReadChunks(file)) return Plain(format);
     const uint32_t dataBytes = Le32(m_head, m_head.size() - 4);
-    const int64_t tailAt = WaveDataChunkEnd(m_head.size(), dataBytes, file.size());
+    const QByteArray next = file.seek(m_head.size()) ? file.read(8) : QByteArray();
+    const bool chunkFollows =
+        next.size() == 8 && BeginsChunk(next.constData(), m_head.size(), file.size());
+    const int64_t tailAt = WaveDataChunkEnd(m_head.size(), dataBytes, file.size(), chunkFollows);
     const int64_t tailBytes = file.size() - tailAt;
     if (tailBytes > kMaxTailBytes) return Plain(format);
     m_tail.clear();

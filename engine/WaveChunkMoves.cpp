@@ -84,9 +84,17 @@ bool WalkToData(int fd, uint32_t* riffSize, Visit visit)
 
 }  // namespace
 
-int64_t WaveDataChunkEnd(int64_t payload, uint32_t storedSize, int64_t fileSize)
+bool BeginsChunk(const char* header, int64_t at, int64_t fileSize)
 {
-    if (storedSize == 0) return std::max(payload, fileSize);
+    for (int i = 0; i < 4; ++i)
+        if (header[i] < 0x20 || header[i] > 0x7e) return false;
+    const uint32_t size = qFromLittleEndian<quint32>(header + 4);
+    return at + kChunkHeaderBytes + int64_t(size) <= fileSize;
+}
+
+int64_t WaveDataChunkEnd(int64_t payload, uint32_t storedSize, int64_t fileSize, bool chunkFollows)
+{
+    if (storedSize == 0 && !chunkFollows) return std::max(payload, fileSize);
     return std::min<int64_t>(payload + int64_t(storedSize) + (storedSize & 1), fileSize);
 }
 
@@ -127,9 +135,13 @@ bool HoldsCuePoints(const QByteArray& chunks)
 
 bool FindWaveDataEnd(int fd, WaveDataEnd& out)
 {
-    return WalkToData(fd, &out.riffSize, [&out](const ChunkHeader& chunk, int64_t fileSize) {
+    return WalkToData(fd, &out.riffSize, [&out, fd](const ChunkHeader& chunk, int64_t fileSize) {
         if (!chunk.Is("data")) return true;
-        out.end = WaveDataChunkEnd(chunk.payload, chunk.size, fileSize);
+        char next[kChunkHeaderBytes];
+        const bool chunkFollows =
+            ::pread(fd, next, sizeof next, chunk.payload) == ssize_t(sizeof next) &&
+            BeginsChunk(next, chunk.payload, fileSize);
+        out.end = WaveDataChunkEnd(chunk.payload, chunk.size, fileSize, chunkFollows);
         out.dataBytes = chunk.size;
         return true;
     });

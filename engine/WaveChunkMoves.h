@@ -25,11 +25,16 @@ int MoveCuePoints(QByteArray& chunks, const FrameMove& move);
 // Whether `chunks` hold a cue point.
 bool HoldsCuePoints(const QByteArray& chunks);
 
+// Whether the 8 bytes at `at` of a file of fileSize bytes begin a chunk: an identifier of four
+// printable characters and a size that fits in the file. A data size of 0 followed by one is an
+// empty wave's, not a size never written.
+bool BeginsChunk(const char* header, int64_t at, int64_t fileSize);
+
 // Where a "data" chunk whose payload starts at `payload` ends (with its pad byte) in a file of
-// fileSize bytes: at its stored size, within the file; a size never written (0, a take cut
-// short) runs to the end of the file, as the reader takes it (wavefile::SettleDataSize), so
-// that none of its audio is taken for chunks after the data.
-int64_t WaveDataChunkEnd(int64_t payload, uint32_t storedSize, int64_t fileSize);
+// fileSize bytes: at its stored size, within the file; a size never written (0 with no chunk
+// after it: a take cut short) runs to the end of the file, as the reader takes it
+// (wavefile::SettleDataSize), so that none of its audio is taken for chunks after the data.
+int64_t WaveDataChunkEnd(int64_t payload, uint32_t storedSize, int64_t fileSize, bool chunkFollows);
 
 // Where the data chunk of the wave open on `fd` ends (with its pad byte, within the file), its
 // size and the RIFF size as stored; false for a file that is no RIFF file with a data chunk.

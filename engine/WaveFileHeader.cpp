@@ -1,6 +1,7 @@
 // engine/WaveFileHeader.cpp — the WAV header reader, file information and format names.
 #include "WaveFileHeader.h"
 
+#include "WaveChunkMoves.h"
 #include "WaveErrors.h"
 #include "WaveSource.h"
 #include "WaveUtils.h"
@@ -94,9 +95,25 @@ bool ReadFormatChunk(riff::RiffFile& file, const riff::RiffChunk& fmt, WAVEFORMA
     return true;
 }
 
+namespace {
+
+// Whether a chunk header follows an empty data chunk's header (the file is left where it was).
+bool ChunkFollows(riff::RiffFile& file, const riff::RiffChunk& data)
+{
+    const int64_t at = file.Tell();
+    char next[8];
+    const bool follows = file.Seek(data.dataOffset, riff::Origin::Begin) == data.dataOffset &&
+                         file.Read(next, sizeof next) == int64_t(sizeof next) &&
+                         BeginsChunk(next, data.dataOffset, file.FileSize());
+    file.Seek(at, riff::Origin::Begin);
+    return follows;
+}
+
+}  // namespace
+
 void SettleDataSize(riff::RiffFile& file, riff::RiffChunk& data, int blockAlign)
 {
-    const bool unwritten = data.size == 0;
+    const bool unwritten = data.size == 0 && !ChunkFollows(file, data);
     if (!unwritten && !(data.flags & riff::kTruncated)) return;
     int64_t bytes = data.size;
     if (unwritten) {

@@ -148,6 +148,26 @@ TEST(WaveCutShort, ADataSizeThatHoldsIsKept)
     b.Close();
 }
 
+// An empty wave (a whole recording cut away) with chunks after its data: the data size 0 is its
+// own, not a size never written, so the chunks stay chunks.
+TEST(WaveCutShort, AnEmptyDataChunkFollowedByAChunkStaysEmpty)
+{
+    const QString path = TestFolder() + "/empty.wav";
+    const WavBuilder wav =
+        WavBuilder().Format(1, 1, 8000, 8).Data(QByteArray()).Chunk("LIST", "INFOtrailing");
+    ASSERT_TRUE(wav.WriteTo(path));
+    CWaveBuffer b(4096, 4096);
+    ASSERT_EQ(b.OpenForRead(path, true), 0);
+    EXPECT_EQ(b.GetDataLength(), 0u);
+    b.Close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    WaveDataEnd end;
+    ASSERT_TRUE(FindWaveDataEnd(file.handle(), end));
+    EXPECT_EQ(end.dataBytes, 0u);
+    EXPECT_EQ(end.end, 44);
+}
+
 // Save As of a take cut short, by copy (an opened file) and by move (the recovery window and a
 // temp destination): the saved file has the sizes sox reads, and the audio whole.
 TEST(WaveCutShort, SaveAsWritesTheSizesEveryToolReads)

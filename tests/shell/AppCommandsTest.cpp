@@ -449,7 +449,8 @@ TEST_F(AppCommands, DeleteAllTempFilesKeepsWhatOpenWindowsAndTheClipboardUse)
     const QString stale = WriteWaveIn(temp, "ovtmp_stale.wav");
     ASSERT_NE(m_app->OpenDocumentFile(open), nullptr);
     g_strClipboardFile = clip;
-    TestMessages().Answer({Msg::IdYes});
+    // The stale wave holds audio and no record says what it is: the second question asks for it.
+    TestMessages().Answer({Msg::IdYes, Msg::IdYes});
     EXPECT_TRUE(m_app->GetMainFrame()->TriggerCommand(AppCmd::kDeleteTempFiles));
     EXPECT_TRUE(QFile::exists(open));
     EXPECT_TRUE(QFile::exists(clip));

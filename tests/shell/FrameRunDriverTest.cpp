@@ -15,6 +15,7 @@
 #include "document/WavorView.h"
 #include "engine/RunGlobals.h"
 #include "engine/ShellServices.h"
+#include "engine/SystemInfo.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
 #include "filters/framework/OvFilter.h"
@@ -251,7 +252,9 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
 }
 
 // Edit > Cut of the whole recording arrives inside the run's message dispatch (a key pressed
-// while the run goes): it is refused, and the run writes the filtered range to its end.
+// while the run goes): it is refused, and the run writes the filtered range to its end. The run
+// lets the window system run a few times a second, so the test dispatches once itself during a
+// later block, as the run's pacer does when its time comes.
 TEST(RunFilter, AnEditDuringTheRunIsRefusedAndTheRunCompletes)
 {
     ProgramFrame program(ProgramFrame::Views::Wave);
@@ -267,6 +270,7 @@ TEST(RunFilter, AnEditDuringTheRunIsRefusedAndTheRunCompletes)
     bool cutTried = false;
     CHalfProbeFilter filter;
     filter.onProcess = [&](int block) {
+        if (block == 5) PumpMessages();
         if (block != 3) return;
         QMetaObject::invokeMethod(
             qApp,
