@@ -1,9 +1,10 @@
 // tests/dialogs/record/RecordKilledTakeTest.cpp — a take whose program is killed while it records
 // (take_recorder, TakeRecorderMain.cpp, on ALSA's file source): the header it kept up to date
-// makes the take a whole file that sox reads, and the program's reader opens it with the same
-// whole frames.
+// makes the take a whole file that sox reads, the program's reader opens it with the same whole
+// frames, and its recovery takes in the frames written after the last update.
 #include "engine/WaveBuffer.h"
 #include "engine/WaveFileHeader.h"
+#include "engine/WaveUtils.h"
 #include "tests/support/AlsaTestConfig.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
@@ -80,4 +81,15 @@ TEST(RecordKilledTake, IsAWholeFileThatSoxAndTheReaderReadAlike)
     int channels = 0, rate = 0;
     EXPECT_EQ(wavefile::GetFileInfo(take, bytes, channels, rate, true), 0);
     EXPECT_EQ(bytes, stored);
+
+    // Offered after the crash (the start-up clean-up recovers an ended program's take), the take
+    // holds every whole frame on the disk, also those after its last header update; Save As (the
+    // recovery window's move) keeps them, and sox reads them all.
+    const qint64 whole = (QFileInfo(take).size() - 44) / 4 * 4;
+    EXPECT_TRUE(wavefile::RecoverTakeTail(take));
+    EXPECT_EQ(SoxInfo(take, "s").toLongLong() * 4, whole);
+    QString saved = TestFolder() + "/saved.wav";
+    ASSERT_EQ(CWaveUtils().MoveWaveFile(take, saved, false), 1);
+    EXPECT_EQ(SoxInfo(saved, "s").toLongLong() * 4, whole);
+    EXPECT_TRUE(ReadFileBytes(saved).mid(44).startsWith(onDisk));
 }
