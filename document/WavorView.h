@@ -11,6 +11,7 @@
 
 #include "engine/SettingKeys.h"
 #include "engine/TransportServices.h"
+#include "platform/profile/SettingWatch.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/UiView.h"
 
@@ -114,15 +115,18 @@ public:
     static void ScaleRange(uint32_t start, uint32_t end, int movedChannels, int otherChannels,
                            uint32_t& outStart, uint32_t& outEnd);
 
-    // What OK on the preferences sheet applies: the display and spectrogram settings on both
-    // panes and "MinMousePixels"; then everything is drawn again.
-    void ApplyPreferences();
     // The "Wavor" settings a pane shows with: colours, time format and axis, font size,
     // amplitude labels; and the spectrogram options.
     static void ApplyDisplaySettings(CWaveDisp& pane);
     static void ApplySpectrogramSettings(CWaveDisp& pane);
     // "MinMousePixels" into the view.
     void ReadMouseSettings();
+    // The view watches the settings it draws with: after any of them changes, whoever changed it
+    // (Preferences, a command, another window, a worker thread), the view applies them to both
+    // panes and draws once, when the event loop next runs. A spectrogram setting also marks the
+    // spectrogram for computing again; a display setting leaves the computed one as it is.
+    void OnDisplaySettingsChanged();
+    void OnSpectrogramSettingsChanged();
 
     // Play-cursor timer (Wm::kTimer).
     void OnTimer(unsigned id);
@@ -147,6 +151,7 @@ protected:
 
 private:
     void RegisterCommands();
+    void WatchSettings();
     CWaveDisp& SpectrogramPane() { return m_bSingleFile ? m_source : m_dest; }
     // The skin's tile as the background, or the standard colours when the user chose those.
     void ApplySkinBackground(bool defaultColors);
@@ -181,6 +186,8 @@ private:
     QMenu* m_contextMenu = nullptr;  // child of the view
     std::unique_ptr<CWaveViewMouse> m_mouse;
     std::unique_ptr<CWaveViewPrint> m_print;
+    std::unique_ptr<SettingWatch> m_displayWatch;      // ended first by the destructor
+    std::unique_ptr<SettingWatch> m_spectrogramWatch;  // ended first by the destructor
 };
 
 // The view of the active audio window, or null.

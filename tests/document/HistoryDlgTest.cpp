@@ -7,6 +7,7 @@
 
 #include "document/DocumentCommandIds.h"
 #include "document/HistoryDlg.h"
+#include "engine/SettingKeys.h"
 #include "platform/controls/ListBoxEBX.h"
 #include "platform/ui/ToolWindow.h"
 #include "tests/support/EventWait.h"
@@ -15,6 +16,8 @@
 #include <QStyle>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 TEST(HistoryDlg, LinesFollowTheCutListAndClicksChooseLevels)
 {
@@ -87,6 +90,37 @@ TEST(HistoryDlg, LinesTakeTheWaveformDisplaysColours)
     for (const char* prefix : {"WfmColor", "FgColor"})
         for (const char* part : {"R", "G", "B"})
             DeleteProfileValue("Wavor", QString::fromLatin1(prefix) + part);
+}
+
+// Preferences, or any window, changes the display colours while the window is open.
+TEST(HistoryDlg, LinesTakeNewDisplayColoursAtOnce)
+{
+    EditProgram program;
+    program.shell.singleFile = true;
+    CWavorDoc* doc = program.OpenSelecting(WriteKindWave("tint.wav", kWaveKinds[1]), 400, 800);
+    ASSERT_NE(doc, nullptr);
+    auto* dialog = new CHistoryDlg(program.frame);
+    HoldToolWindow(dialog, g_pHistoryDlg);
+    dialog->show();
+    doc->Source().Edits().ShowEditHistory(false);
+    doc->Source().Edits().ShowEditHistory(true);
+    program.Run(DocCmd::kCut);
+    dialog->List()->setCurrentRow(0);
+    ASSERT_EQ(dialog->List()->count(), 2);
+    std::thread([] {
+        settings::kWfmColor.Write(0x1E140A);
+        settings::kFgColor.Write(0x3C3228);
+    }).join();
+    QCoreApplication::processEvents();
+    const LBEBXITEMINFO* current = dialog->List()->GetItemRecord(0);
+    const LBEBXITEMINFO* later = dialog->List()->GetItemRecord(1);
+    EXPECT_EQ(current->textColor, 0x1E140A);
+    EXPECT_EQ(current->backColor, 0x3C3228);
+    EXPECT_EQ(later->textColor, 0x1E140A);
+    EXPECT_EQ(later->backColor, 0xC0C0C0);
+    EXPECT_EQ(dialog->List()->currentRow(), 0);
+    dialog->close();
+    DocumentTestProgram::Flush();
 }
 
 TEST(HistoryDlg, AClickWithNoAudioWindowEmptiesTheList)
