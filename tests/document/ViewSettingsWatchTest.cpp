@@ -51,20 +51,24 @@ void Settle()
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// Two audio windows side by side, both in sight, painted once.
-std::vector<CWavorView*> OpenTwoViews(DocumentTestProgram& program)
-{
+// Two audio windows side by side, both in sight, painted once, on settings of the case's own.
+struct TwoViews {
+    DocumentTestProgram program;
     std::vector<CWavorView*> views;
-    for (const char* name : {"first.wav", "second.wav"}) {
-        CWavorDoc* doc = program.Open(WriteWave(QString::fromLatin1(name), 2, 8000, 8000));
-        if (!doc || !doc->GetView()) return {};
-        views.push_back(doc->GetView());
+
+    explicit TwoViews(const char* caseName)
+    {
+        FreshSettings(caseName);
+        for (const char* name : {"first.wav", "second.wav"}) {
+            CWavorDoc* doc = program.Open(WriteWave(QString::fromLatin1(name), 2, 8000, 8000));
+            if (!doc || !doc->GetView()) return;
+            views.push_back(doc->GetView());
+        }
+        program.frame->resize(1200, 800);
+        program.frame->MdiArea()->tileSubWindows();
+        Settle();
     }
-    program.frame->resize(1200, 800);
-    program.frame->MdiArea()->tileSubWindows();
-    Settle();
-    return views;
-}
+};
 
 using Writer = std::function<void(const std::function<void()>&)>;
 const struct {
@@ -81,9 +85,8 @@ TEST(ViewSettingsWatch, AChangedDisplaySettingRedrawsEveryOpenViewOnce)
 {
     for (const auto& writer : kWriters) {
         SCOPED_TRACE(writer.name);
-        FreshSettings(writer.name);
-        DocumentTestProgram program;
-        const std::vector<CWavorView*> views = OpenTwoViews(program);
+        const TwoViews two(writer.name);
+        const std::vector<CWavorView*>& views = two.views;
         ASSERT_EQ(views.size(), 2u);
         PaintCounter counter;
         for (CWavorView* view : views) counter.Count(view->SourceWidgets().Display());
@@ -126,9 +129,8 @@ TEST(ViewSettingsWatch, OnlyASpectrogramSettingComputesTheSpectrogramAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FreshSettings(c.name);
-        DocumentTestProgram program;
-        const std::vector<CWavorView*> views = OpenTwoViews(program);
+        const TwoViews two(c.name);
+        const std::vector<CWavorView*>& views = two.views;
         ASSERT_EQ(views.size(), 2u);
         for (CWavorView* view : views) {
             view->ShowSpectrogram(true);
@@ -151,8 +153,8 @@ TEST(ViewSettingsWatch, OnlyASpectrogramSettingComputesTheSpectrogramAgain)
 // reach the freed view (AddressSanitizer reports the use when it does); the other view redraws.
 TEST(ViewSettingsWatch, AViewClosedBeforeItsRedrawIsNotTouched)
 {
-    DocumentTestProgram program;
-    const std::vector<CWavorView*> views = OpenTwoViews(program);
+    TwoViews two("closed");
+    const std::vector<CWavorView*> views = two.views;
     ASSERT_EQ(views.size(), 2u);
     CWavorView* staying = views[1];
     std::thread([] {
@@ -162,7 +164,7 @@ TEST(ViewSettingsWatch, AViewClosedBeforeItsRedrawIsNotTouched)
     views[0]->GetDocument()->OnCloseDocument();
     DocumentTestProgram::Flush();  // the closed window is deleted before its redraw would run
     Settle();
-    EXPECT_EQ(program.frame->MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(two.program.frame->MdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(staying->SourcePane().Painter().GetColors().highlight, 0x102030u);
     EXPECT_EQ(staying->DestPane().Spectrogram().GetPaletteIndex(), 5);
 }
