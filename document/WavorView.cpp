@@ -328,6 +328,8 @@ void CWavorView::ShowChannelSwitches()
 void CWavorView::OnUpdate(UiView*, qintptr)
 {
     CWavorDoc* document = GetDocument();
+    // The watches tell every change made through the settings; a settings file rewritten by
+    // another program is read without one, and an update takes it as well.
     ReadMouseSettings();
     RefreshNames();
     ApplyDisplaySettings(m_source);

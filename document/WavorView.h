@@ -1,10 +1,11 @@
 // document/WavorView.h — CWavorView, the view of an audio window: the source pane on top and the
 // destination pane below it (CWaveDisp models with their widgets, CWavePane), their file names
 // and format texts. It keeps the two panes' visible ranges in step, follows playback with the
-// play cursor (timer 1217, started by the transport) and handles the view's own commands. The
-// document's commands act on the active pane through the operations below. Its parts: the three
-// layouts and the name labels (CWaveViewLayout), mouse editing (CWaveViewMouse) and printing
-// (CWaveViewPrint). GUI thread only.
+// play cursor (timer 1217, started by the transport), draws again when a display or spectrogram
+// setting it draws with changes, and handles the view's own commands. The document's commands
+// act on the active pane through the operations below. Its parts: the three layouts and the name
+// labels (CWaveViewLayout), mouse editing (CWaveViewMouse) and printing (CWaveViewPrint). GUI
+// thread only.
 #pragma once
 #include "WaveDisp.h"
 #include "WavePane.h"
