@@ -3,6 +3,7 @@
 // its stream position in its content: ranges, block lengths, look-ahead and overlap; the final
 // block and short sources; loop preview; the live wait; the overlap helpers.
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
@@ -62,17 +63,17 @@ protected:
     static void ResetRun()
     {
         g_bAbort = 0;
-        g_nSelStart = g_nSelEnd = g_nProcessPos = 0;
+        CRunProgress::Program().SetRange(0, 0);
         g_bLoopPreview = 1;
         CWaveIO::Transport().SetState(CWaveIO::State::Stopped);
         CWaveIO::Transport().SetLiveMode(0);
     }
-    // The reader's range; the program-wide one says nothing to it (an empty range here).
+    // The reader's range; the run's progress attached says nothing to it (an empty range here).
     static void SetRange(CWaveBuffer& b, uint32_t start, uint32_t end)
     {
-        g_nSelStart = g_nSelEnd = 0;
+        b.SetRunProgress(&CRunProgress::Program());
         b.SetBlockRange(start, end);
-        EXPECT_EQ(g_nProcessPos, start) << "the position is published";
+        EXPECT_EQ(CRunProgress::Program().Position(), start) << "the position is told";
     }
     // Reads blocks until the reader says stop (at most `limit`), recording what it gives.
     static std::vector<Block> ReadAll(CWaveBuffer& b, int overlap, int lookahead, int limit = 100)
@@ -162,7 +163,7 @@ TEST_F(BlockReader, GivesEachBlockWithItsHistoryAndLookahead)
                 std::vector<int>(want[i].lookahead.begin(), want[i].lookahead.begin() + valid));
         }
         EXPECT_EQ(b.BlockPosition(), c.end);
-        EXPECT_EQ(g_nProcessPos, c.end);
+        EXPECT_EQ(CRunProgress::Program().Position(), c.end);
         b.Close();
     }
 }
@@ -178,7 +179,7 @@ TEST_F(BlockReader, StereoRangeOfTenThousandBytesEndsInAShortFinalBlock)
     EXPECT_EQ(s - b.GetBlockStart(), 4096);
     EXPECT_FALSE(b.IsFinalBlock());
     EXPECT_EQ(b.BlockPosition(), 8192u);
-    EXPECT_EQ(g_nProcessPos, 8192u);
+    EXPECT_EQ(CRunProgress::Program().Position(), 8192u);
     ASSERT_EQ(b.ReadNextBlockWith(0, 0, h, s), 0);
     EXPECT_EQ(s - b.GetBlockStart(), 904);
     EXPECT_TRUE(b.IsFinalBlock());

@@ -8,6 +8,7 @@
 #include "shell/StatusBarWithProgress.h"
 
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/StringIds.h"
@@ -102,10 +103,10 @@ TEST(ProgressStatus, RunTimerFollowsTheProcessPosition)
     frame.Status().BeginProgress(0, 1000, true);
     EXPECT_TRUE(IsWindowTimerActive(&frame, CMainFrame::kProgressTimerId));
 
-    g_nProcessPos = 250;
+    CRunProgress::Program().SetPosition(250);
     frame.OnTimer(CMainFrame::kProgressTimerId);
     EXPECT_EQ(Pane0(frame), "25%");
-    g_nProcessPos = 999;
+    CRunProgress::Program().SetPosition(999);
     frame.OnTimer(CMainFrame::kProgressTimerId);
     EXPECT_EQ(Pane0(frame), "99%");
     EXPECT_TRUE(frame.Status().IsProgressActive());

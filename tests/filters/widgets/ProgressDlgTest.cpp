@@ -1,13 +1,17 @@
 // tests/filters/widgets/ProgressDlgTest.cpp — the tests of ProgressDlg.
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterBlockLoop.h"
 #include "filters/widgets/DataBurnerLink.h"
 #include "filters/widgets/Progress2Dlg.h"
 #include "filters/widgets/ProgressDlg.h"
 #include "filters/widgets/ProgressPlacement.h"
 #include "platform/profile/Profile.h"
+#include "tests/support/HalfProbeFilter.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WavBuilder.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -18,7 +22,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -53,7 +59,7 @@ protected:
     void TearDown() override
     {
         g_bAbort = 0;
-        g_nSelStart = g_nSelEnd = g_nProcessPos = 0;
+        CRunProgress::Program().SetRange(0, 0);
     }
     int StoredLeft() const { return GetProfileInt(kSectionWavor, kValueProgressPosLeft, INT_MIN); }
     int StoredTop() const { return GetProfileInt(kSectionWavor, kValueProgressPosTop, INT_MIN); }
@@ -102,13 +108,13 @@ TEST_F(ProgressTest, RunProgressShowsFramesAndPercentDone)
     EXPECT_TRUE(HasLabel(*dialog, "100000"));
     EXPECT_TRUE(HasLabel(*dialog, "0%"));
 
-    g_nSelStart = 1000;
-    g_nSelEnd = 401'000;
-    g_nProcessPos = 300'999;
+    CRunProgress::Program().SetRange(1000, 401'000);
+    CRunProgress::Program().SetPosition(300'999);
     dialog->OnProgressTimer();
     EXPECT_EQ(dialog->m_strPercent, "74%");
     EXPECT_EQ(dialog->findChild<QProgressBar*>()->value(), 74);
-    g_nProcessPos = 500;  // before the start: the unsigned difference runs far beyond the end
+    CRunProgress::Program().SetPosition(
+        500);  // before the start: the unsigned difference runs far beyond the end
     dialog->OnProgressTimer();
     EXPECT_EQ(dialog->findChild<QProgressBar*>()->value(), 100);
 
@@ -116,6 +122,65 @@ TEST_F(ProgressTest, RunProgressShowsFramesAndPercentDone)
     DeleteLaterNow();
     EXPECT_EQ(g_pProgressDlg, nullptr);
     EXPECT_EQ(g_bAbort, 0);
+}
+
+// The main frame's side of a run: the progress window opened as the frame opens it.
+class ProgressWindowShell final : public IBlockLoopShell {
+public:
+    explicit ProgressWindowShell(QWidget* parent) : m_parent(parent) {}
+    void OpenProgressDialog(CWaveBuffer* source, uint32_t totalBytes) override
+    {
+        auto* dialog = new CProgressDlg(m_parent);
+        dialog->m_pSource = source;
+        dialog->m_nTotalBytes = totalBytes;
+        g_pProgressDlg = dialog;
+        dialog->Create();
+    }
+    void CloseProgressDialog() override
+    {
+        if (g_pProgressDlg) g_pProgressDlg->DestroyWindow();
+    }
+    bool StopLiveRecording() override { return false; }
+
+private:
+    QWidget* m_parent;
+};
+
+// During a real run the window's percentage is the part of the range the block reader has
+// reached, block by block.
+TEST_F(ProgressTest, TheWindowFollowsTheBlocksOfARealRun)
+{
+    const int frames = 30000;  // 16-bit stereo: 120,000 bytes
+    std::vector<int32_t> values(size_t(2 * frames));
+    for (size_t i = 0; i < values.size(); ++i) values[i] = int32_t(i % 2000) - 1000;
+    const QString in = TestFolder() + "/in.wav";
+    ASSERT_TRUE(WavBuilder().Format(1, 2, 44100, 16).Samples(values, 2).WriteTo(in));
+    CWaveBuffer source(4096, 4096);
+    ASSERT_EQ(source.OpenForRead(in, true), 0);
+    const uint32_t start = 20'000, end = 100'000;  // 80,000 bytes in blocks of 8,192
+    std::vector<QString> shown, expected;
+    CHalfProbeFilter filter;
+    filter.onProcess = [&](int) {
+        ASSERT_NE(g_pProgressDlg, nullptr);
+        g_pProgressDlg->OnProgressTimer();
+        shown.push_back(g_pProgressDlg->m_strPercent);
+        const uint32_t done = std::min(source.BlockPosition(), end) - start;
+        expected.push_back(QString::number(done * 100 / (end - start)) + "%");
+    };
+    ProgressWindowShell shell(&m_parent);
+    FilterRunRequest request;
+    request.source = &source;
+    request.destination = TestFolder() + "/out.wav";
+    request.rangeStart = start;
+    request.rangeEnd = end;
+    request.filter = &filter;
+    EXPECT_EQ(CFilterBlockLoop(&shell).ProcessWithFilter(request), kRunOk);
+    ASSERT_EQ(shown.size(), 10u);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown.front(), "10%");  // 8,192 of 80,000 bytes
+    EXPECT_EQ(shown.back(), "100%");
+    DeleteLaterNow();
+    EXPECT_EQ(g_pProgressDlg, nullptr);
 }
 
 TEST_F(ProgressTest, CancelAndCloseBoxStopTheRun)
