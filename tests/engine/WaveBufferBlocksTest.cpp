@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -166,6 +167,44 @@ TEST_F(BlockReader, GivesEachBlockWithItsHistoryAndLookahead)
         EXPECT_EQ(CRunProgress::Program().Position(), c.end);
         b.Close();
     }
+}
+
+// The device and meter threads read the run's progress while the block reader moves it on this
+// thread: once the other thread sees the range, every position it sees lies in it and never goes
+// back.
+TEST_F(BlockReader, AnotherThreadFollowsThePositionTheReaderTells)
+{
+    CWaveBuffer b(4096, 4096);
+    ASSERT_EQ(b.OpenForRead(WriteRamp(2), true), 0);  // 40,000 bytes
+    CRunProgress progress;
+    std::atomic<bool> done{false}, rangeSeen{false};
+    std::vector<uint32_t> seen;  // the other thread's, read here once it has ended
+    bool inside = true;
+    std::thread follower([&] {
+        while (!done.load()) {
+            const CRunProgress::Range range = progress.GetRange();
+            const uint32_t position = progress.Position();
+            if (range.start != 4000) continue;
+            rangeSeen = true;
+            inside = inside && range.end == 36000 && position >= 4000 && position <= 36000;
+            seen.push_back(position);
+        }
+    });
+    progress.SetRange(4000, 36000);
+    b.SetRunProgress(&progress);
+    b.SetBlockRange(4000, 36000);
+    while (!rangeSeen.load()) std::this_thread::yield();
+    int32_t* h = nullptr;
+    int32_t* s = nullptr;
+    int blocks = 0;
+    while (b.ReadNextBlockWith(0, 0, h, s) == 0) ++blocks;
+    done = true;
+    follower.join();
+    b.Close();
+    EXPECT_EQ(blocks, 4);  // 32,000 bytes in blocks of 8,192
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(progress.Position(), 36000u);
 }
 
 TEST_F(BlockReader, StereoRangeOfTenThousandBytesEndsInAShortFinalBlock)

@@ -1,6 +1,7 @@
 // tests/shell/ProgressStatusTest.cpp — the progress and status facility: the status bar's
 // embedded progress indicator and Cancel button, the percentage, the run timer that follows
-// g_nProcessPos, the status service's calls and the wait cursor.
+// the run's position (CRunProgress) through a real run, the status service's calls and the wait
+// cursor.
 #include "shell/MainFrame.h"
 
 #include "shell/FrameStatus.h"
@@ -14,6 +15,7 @@
 #include "platform/messages/StringIds.h"
 #include "platform/ui/WindowTimers.h"
 #include "tests/shell/RunFlagsGuard.h"
+#include "tests/support/ProgressRun.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -21,6 +23,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <vector>
 
 namespace {
 
@@ -115,6 +119,27 @@ TEST(ProgressStatus, RunTimerFollowsTheProcessPosition)
     frame.OnTimer(CMainFrame::kProgressTimerId);
     EXPECT_FALSE(frame.Status().IsProgressActive());
     EXPECT_FALSE(IsWindowTimerActive(&frame, CMainFrame::kProgressTimerId));
+    EXPECT_EQ(Pane0(frame), "Ready");
+}
+
+// During a real run with the status-bar progress, each tick shows the part of the range the
+// block reader has reached.
+TEST(ProgressStatus, TheRunTimerFollowsTheBlocksOfARealRun)
+{
+    RunFlagsGuard guard;
+    COvGlobals globals;
+    CMainFrame frame(globals);
+    std::vector<QString> shown, expected;
+    const int result = RunForProgress(nullptr, true, [&](const QString& percent) {
+        frame.OnTimer(CMainFrame::kProgressTimerId);
+        shown.push_back(Pane0(frame));
+        expected.push_back(percent);
+    });
+    EXPECT_EQ(result, kRunOk);
+    ASSERT_EQ(shown.size(), 10u);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown.front(), "10%");  // 8,192 of 80,000 bytes
+    EXPECT_EQ(shown.back(), "100%");
     EXPECT_EQ(Pane0(frame), "Ready");
 }
 

@@ -9,9 +9,8 @@
 #include "filters/widgets/ProgressDlg.h"
 #include "filters/widgets/ProgressPlacement.h"
 #include "platform/profile/Profile.h"
-#include "tests/support/HalfProbeFilter.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/WavBuilder.h"
+#include "tests/support/ProgressRun.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -22,7 +21,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -150,31 +148,15 @@ private:
 // reached, block by block.
 TEST_F(ProgressTest, TheWindowFollowsTheBlocksOfARealRun)
 {
-    const int frames = 30000;  // 16-bit stereo: 120,000 bytes
-    std::vector<int32_t> values(size_t(2 * frames));
-    for (size_t i = 0; i < values.size(); ++i) values[i] = int32_t(i % 2000) - 1000;
-    const QString in = TestFolder() + "/in.wav";
-    ASSERT_TRUE(WavBuilder().Format(1, 2, 44100, 16).Samples(values, 2).WriteTo(in));
-    CWaveBuffer source(4096, 4096);
-    ASSERT_EQ(source.OpenForRead(in, true), 0);
-    const uint32_t start = 20'000, end = 100'000;  // 80,000 bytes in blocks of 8,192
+    ProgressWindowShell shell(&m_parent);
     std::vector<QString> shown, expected;
-    CHalfProbeFilter filter;
-    filter.onProcess = [&](int) {
+    const int result = RunForProgress(&shell, false, [&](const QString& percent) {
         ASSERT_NE(g_pProgressDlg, nullptr);
         g_pProgressDlg->OnProgressTimer();
         shown.push_back(g_pProgressDlg->m_strPercent);
-        const uint32_t done = std::min(source.BlockPosition(), end) - start;
-        expected.push_back(QString::number(done * 100 / (end - start)) + "%");
-    };
-    ProgressWindowShell shell(&m_parent);
-    FilterRunRequest request;
-    request.source = &source;
-    request.destination = TestFolder() + "/out.wav";
-    request.rangeStart = start;
-    request.rangeEnd = end;
-    request.filter = &filter;
-    EXPECT_EQ(CFilterBlockLoop(&shell).ProcessWithFilter(request), kRunOk);
+        expected.push_back(percent);
+    });
+    EXPECT_EQ(result, kRunOk);
     ASSERT_EQ(shown.size(), 10u);
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(shown.front(), "10%");  // 8,192 of 80,000 bytes
