@@ -24,8 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include <vector>
-
 namespace {
 
 QString Pane0(const CMainFrame& frame)
@@ -129,17 +127,10 @@ TEST(ProgressStatus, TheRunTimerFollowsTheBlocksOfARealRun)
     RunFlagsGuard guard;
     COvGlobals globals;
     CMainFrame frame(globals);
-    std::vector<QString> shown, expected;
-    const int result = RunForProgress(nullptr, true, [&](const QString& percent) {
+    ExpectProgressFollowedTheBlocks(RunForProgress(nullptr, true, [&] {
         frame.OnTimer(CMainFrame::kProgressTimerId);
-        shown.push_back(Pane0(frame));
-        expected.push_back(percent);
-    });
-    EXPECT_EQ(result, kRunOk);
-    ASSERT_EQ(shown.size(), 10u);
-    EXPECT_EQ(shown, expected);
-    EXPECT_EQ(shown.front(), "10%");  // 8,192 of 80,000 bytes
-    EXPECT_EQ(shown.back(), "100%");
+        return Pane0(frame);
+    }));
     EXPECT_EQ(Pane0(frame), "Ready");
 }
 

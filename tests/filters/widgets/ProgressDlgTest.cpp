@@ -22,7 +22,6 @@
 #include <QScreen>
 
 #include <climits>
-#include <vector>
 
 namespace {
 
@@ -149,18 +148,11 @@ private:
 TEST_F(ProgressTest, TheWindowFollowsTheBlocksOfARealRun)
 {
     ProgressWindowShell shell(&m_parent);
-    std::vector<QString> shown, expected;
-    const int result = RunForProgress(&shell, false, [&](const QString& percent) {
-        ASSERT_NE(g_pProgressDlg, nullptr);
+    ExpectProgressFollowedTheBlocks(RunForProgress(&shell, false, [] {
+        if (!g_pProgressDlg) return QStringLiteral("no window");
         g_pProgressDlg->OnProgressTimer();
-        shown.push_back(g_pProgressDlg->m_strPercent);
-        expected.push_back(percent);
-    });
-    EXPECT_EQ(result, kRunOk);
-    ASSERT_EQ(shown.size(), 10u);
-    EXPECT_EQ(shown, expected);
-    EXPECT_EQ(shown.front(), "10%");  // 8,192 of 80,000 bytes
-    EXPECT_EQ(shown.back(), "100%");
+        return g_pProgressDlg->m_strPercent;
+    }));
     DeleteLaterNow();
     EXPECT_EQ(g_pProgressDlg, nullptr);
 }
