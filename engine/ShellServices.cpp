@@ -18,8 +18,6 @@
 QString g_strTempPath = DefaultTempFolder();
 bool g_bLeftOnly = false;
 bool g_bRightOnly = false;
-int g_nChannelMode = 0;
-bool g_bSelectiveFiltering = false;
 int g_bLoopPreview = 1;
 int g_bSyncHScroll = 1;
 

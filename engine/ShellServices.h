@@ -17,9 +17,6 @@ extern QString g_strTempPath;
 // "Display and Process Left channel only" / "Display and process the right channel only".
 extern bool g_bLeftOnly;
 extern bool g_bRightOnly;
-// Channel mode of the current run (a ChannelMode, engine/ChannelMode.h): 1..11, or 0 for none.
-extern int g_nChannelMode;
-extern bool g_bSelectiveFiltering;
 // Loop preview: filter previews start again at the range start while set (1 at start-up). The
 // settings object loads it from "LoopPreview" and the preferences page sets it.
 extern int g_bLoopPreview;
