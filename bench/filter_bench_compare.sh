@@ -2,8 +2,10 @@
 # bench/filter_bench_compare.sh — the continuous noise filter (filter_bench, type 8) against
 # "sox -D noisered" and "ffmpeg -af afftdn" on generated damage, stereo 44.1 kHz, DUR seconds
 # after a 2 s lead-in of the noise alone: on the script's own input, clean music-like tones and
-# speech-like material plus white noise (16-bit); on the second and third, music plus pink noise
-# at 16 and at 24 bits (see INPUTS). Each side writes samples of the input's size.
+# speech-like material plus white noise, at 16 bits ("own") and at 24 bits ("own24"); then music
+# plus pink noise at 16 and at 24 bits ("music", "music24"; see INPUTS). The generated material
+# is written undithered (sox -D), so that a 16-bit input holds exactly what was synthesised.
+# Each side writes samples of the input's size.
 # Each peer is first tried at several settings and kept at its best SNR against the clean signal
 # (after the lead-in, to one second before the end); then ours (noise sampling included) and both
 # peers at those settings are timed as whole processes on the same noisy WAV, in turn, a warm-up
@@ -15,7 +17,7 @@
 # usage: bench/filter_bench_compare.sh [path/to/filter_bench]   (DUR=600, RUNS=5 by default)
 set -euo pipefail
 # Every figure on 16-bit and on 24-bit input too (see compare_common.sh).
-default_inputs="own music music24"
+default_inputs="own own24 music music24"
 # Sets bench, dur, runs, inputs and work (removed on exit); defines time_sides and show.
 source "$(dirname "$0")/compare_common.sh"
 
@@ -30,28 +32,31 @@ snr() {
 }
 better() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
-# make_material NAME: the clean $work/NAME.wav after its silent lead-in and $work/NAME-noise.wav.
+# make_material NAME: the clean $work/NAME.wav after its silent lead-in and $work/NAME-noise.wav
+# (tones and speech at 16 bits, tones24 and speech24 the same at 24 bits).
 make_material() {
-    local white=(synth "$((dur + 2))" whitenoise gain -36)
+    local white=(synth "$((dur + 2))" whitenoise gain -36) bits=16
+    [[ $1 == *24 ]] && bits=24
     case $1 in
-        tones)
-            sox -n -r 44100 -c 2 -b 16 "$work/tones.wav" synth "$dur" sine 220 sine 330 synth "$dur" \
-                sine amod 3 50 synth "$dur" sine mix 440 gain -10 pad 2 0
-            sox -n -r 44100 -c 2 -b 16 "$work/tones-noise.wav" "${white[@]}" ;;
-        speech)
-            sox -n -r 44100 -c 2 -b 16 "$work/speech.wav" synth "$dur" sine 120-400 sine 130-380 \
-                synth "$dur" square amod 4 100 tremolo 2.5 90 gain -14 pad 2 0
-            sox -n -r 44100 -c 2 -b 16 "$work/speech-noise.wav" "${white[@]}" ;;
+        tones | tones24)
+            sox -D -n -r 44100 -c 2 -b "$bits" "$work/$1.wav" synth "$dur" sine 220 sine 330 \
+                synth "$dur" sine amod 3 50 synth "$dur" sine mix 440 gain -10 pad 2 0
+            sox -D -n -r 44100 -c 2 -b "$bits" "$work/$1-noise.wav" "${white[@]}" ;;
+        speech | speech24)
+            sox -D -n -r 44100 -c 2 -b "$bits" "$work/$1.wav" synth "$dur" sine 120-400 \
+                sine 130-380 synth "$dur" square amod 4 100 tremolo 2.5 90 gain -14 pad 2 0
+            sox -D -n -r 44100 -c 2 -b "$bits" "$work/$1-noise.wav" "${white[@]}" ;;
         music | music24)
-            local bits=16
-            [[ $1 == music24 ]] && bits=24
             music_clean "$work/$1-alone.wav" "$dur" "$bits"
             sox "$work/$1-alone.wav" "$work/$1.wav" pad 2 0
             pink_noise "$work/$1-noise.wav" "$((dur + 2))" "$bits" ;;
     esac
 }
-declare -A materials=([own]="tones speech" [music]=music [music24]=music24)
+declare -A materials=([own]="tones speech" [own24]="tones24 speech24" [music]=music
+    [music24]=music24)
 declare -A label=([tones]="music-like tones + white noise" [speech]="speech-like + white noise"
+    [tones24]="music-like tones + white noise, 24-bit"
+    [speech24]="speech-like + white noise, 24-bit"
     [music]="music + pink noise" [music24]="music + pink noise, 24-bit")
 
 ours() {
@@ -66,7 +71,7 @@ for material in $(for input in $inputs; do echo "${materials[$input]:?unknown in
     noisy=$work/$material-noisy.wav
     bits=$(soxi -b "$clean")
     pcm=pcm_s${bits}le  # ffmpeg's output as ours: samples of the input's size
-    sox -m -v 1 "$clean" -v 1 "$work/$material-noise.wav" -b "$bits" "$noisy"
+    sox -D -m -v 1 "$clean" -v 1 "$work/$material-noise.wav" -b "$bits" "$noisy"
     sox "$noisy" -n trim 0.2 1.6 noiseprof "$work/profile"
 
     # Each peer's best setting by SNR, untimed.
