@@ -24,7 +24,7 @@
 
 class CMp3StreamIO;
 
-// The settings a rip reads (section "CDRip" of the settings object, and the MP3 ones).
+// The settings a rip reads (section "CDRip" of the program's settings, and the MP3 ones).
 struct CdRipOptions {
     bool jitter = false;          // "Jitter"
     bool limitSpeed = false;      // "LimitSpeed"

@@ -3,8 +3,11 @@
 // settings through their keys, so that all readers of a setting get the same value from the same
 // stored text. Settings that belong to one window only are declared in that window's file.
 #pragma once
+#include "TuneLibraryRoot.h"
+#include "platform/profile/HundredthsKey.h"
 #include "platform/profile/Setting.h"
 #include "platform/profile/SettingKey.h"
+#include "platform/profile/ShortText.h"
 
 // Sections of the settings store.
 inline constexpr const char* kSectionWavor = "Wavor";
@@ -127,40 +130,71 @@ inline constexpr StringKey kMp3Genre{kSectionWavor, "MP3Genre"};
 inline constexpr IntKey kMp3DefBitRate{kSectionWavor, "MP3DefBitRate", 128};  // kbit/s, 0 any
 inline constexpr BoolKey kMp3UseVBR{kSectionWavor, "MP3UseVBR", false};
 inline constexpr IntKey kMp3VBRQuality{kSectionWavor, "MP3VBRQuality", 5, InRange<0, 9>};
-inline constexpr IntKey kWMACodecIdx{kSectionWavor, "WMACodecIdx", 0, NotNegative};
-inline constexpr IntKey kWMAFormatIdx{kSectionWavor, "WMAFormatIdx", 0, NotNegative};
-inline constexpr IntKey kWMAVbr{kSectionWavor, "WMAVbr", 0};
+inline Setting<IntKey> kWMACodecIdx{{kSectionWavor, "WMACodecIdx", 0, NotNegative},
+                                    {SettingStore::kAtExit}};
+inline Setting<IntKey> kWMAFormatIdx{{kSectionWavor, "WMAFormatIdx", 0, NotNegative},
+                                     {SettingStore::kAtExit}};
+inline Setting<IntKey> kWMAVbr{{kSectionWavor, "WMAVbr", 0}, {SettingStore::kAtExit}};
 
-// Disc ripping.
-inline constexpr BoolKey kAutoCDDB{kSectionWavor, "AutoCDDB", true};
-inline constexpr IntKey kRipLimitFactor{kSectionCDRip, "LimitFactor", 4, InRange<1, 12>};
-inline constexpr BoolKey kRipCreatePlaylist{kSectionCDRip, "CreatePlaylist", true};
-inline constexpr BoolKey kRipOpenFiles{kSectionCDRip, "OpenFiles", false};
-inline constexpr BoolKey kRipJitter{kSectionCDRip, "Jitter", false};
-inline constexpr BoolKey kRipLimitSpeed{kSectionCDRip, "LimitSpeed", false};
-inline constexpr BoolKey kRipOverwriteFiles{kSectionCDRip, "OverwriteFiles", false};
-inline constexpr StringKey kRipFormat{kSectionCDRip, "Format", "<Track> <Title>"};
+// Disc ripping. Some keep the value held when the stored one is missing or refused.
+inline Setting<BoolKey> kAutoCDDB{{kSectionWavor, "AutoCDDB", true}, {SettingStore::kAtExit}};
+inline Setting<IntKey> kRipLimitFactor{{kSectionCDRip, "LimitFactor", 4, InRange<1, 12>},
+                                       {SettingStore::kAtExit}};
+inline Setting<BoolKey> kRipCreatePlaylist{{kSectionCDRip, "CreatePlaylist", true},
+                                           {.store = SettingStore::kAtExit, .keepsCurrent = true}};
+inline Setting<BoolKey> kRipOpenFiles{{kSectionCDRip, "OpenFiles", false},
+                                      {.store = SettingStore::kAtExit, .keepsCurrent = true}};
+inline Setting<BoolKey> kRipJitter{{kSectionCDRip, "Jitter", false},
+                                   {.store = SettingStore::kAtExit, .keepsCurrent = true}};
+inline Setting<BoolKey> kRipLimitSpeed{{kSectionCDRip, "LimitSpeed", false},
+                                       {.store = SettingStore::kAtExit, .keepsCurrent = true}};
+inline Setting<BoolKey> kRipOverwriteFiles{{kSectionCDRip, "OverwriteFiles", false},
+                                           {SettingStore::kAtExit}};
+inline Setting<StringKey> kRipFormat{{kSectionCDRip, "Format", "<Track> <Title>"},
+                                     {SettingStore::kAtExit}};
 
 // Disc burning. "DAO" is an older name of the write mode, read when "Mode" is absent.
-inline constexpr IntKey kBurnSpeed{kSectionCDBurn, "BurnSpeed", 2, NotNegative};
-inline constexpr IntKey kBurnConnectType{kSectionCDBurn, "ConnectType", 1};
-inline constexpr BoolKey kBurnOPC{kSectionCDBurn, "OPC", true};
-inline constexpr BoolKey kBurnBUP{kSectionCDBurn, "BUP", true};
-inline constexpr BoolKey kBurnWriteCDText{kSectionCDBurn, "WriteCDText", false};
-inline constexpr IntKey kBurnMode{kSectionCDBurn, "Mode", 2, InRange<0, 2>};
+inline Setting<IntKey> kBurnSpeed{{kSectionCDBurn, "BurnSpeed", 2, NotNegative},
+                                  {SettingStore::kAtExit}};
+inline Setting<IntKey> kBurnConnectType{{kSectionCDBurn, "ConnectType", 1},
+                                        {SettingStore::kAtExit}};
+inline Setting<BoolKey> kBurnOPC{{kSectionCDBurn, "OPC", true}, {SettingStore::kAtExit}};
+inline Setting<BoolKey> kBurnBUP{{kSectionCDBurn, "BUP", true}, {SettingStore::kAtExit}};
+inline Setting<BoolKey> kBurnWriteCDText{{kSectionCDBurn, "WriteCDText", false},
+                                         {SettingStore::kAtExit}};
+inline int ReadBurnMode();
+inline Setting<IntKey> kBurnMode{{kSectionCDBurn, "Mode", 2, InRange<0, 2>},
+                                 {SettingStore::kAtExit, ReadBurnMode}};
 inline constexpr IntKey kBurnLegacyMode{kSectionCDBurn, "DAO", 2};
-inline constexpr IntKey kBurnGap{kSectionCDBurn, "GapSec", 200, InRange<0, 2000>};  // 1/100 s
+// "Mode", else "DAO"; a refused mode, stored under either name, reads as the default.
+inline int ReadBurnMode()
+{
+    const IntKey& mode = kBurnMode.StoredKey();
+    return mode.rule(mode.ReadOr(kBurnLegacyMode.Read()), mode.defaultValue);
+}
+// Seconds, 0..20, stored in hundredths: a gap read is written back as the same number.
+inline Setting<HundredthsKey> kBurnGap{{kSectionCDBurn, "GapSec", 200, InRange<0, 2000>},
+                                       {SettingStore::kAtExit}};
 inline constexpr StringKey kBurnLastPath{kSectionCDBurn, "LastPath"};
 inline constexpr IntKey kDataBurnerInterface{kSectionDataBurner, "Interface", 2};
 
-// The tune library.
-inline constexpr StringKey kTuneLibraryRoot{kSectionTuneDB, "RootPath"};
-inline constexpr BoolKey kUseTagInfo{kSectionTuneDB, "UseTagInfo", true};
-inline constexpr IntKey kUseDirTagInfo{kSectionTuneDB, "UseDirTagInfo", 0};
-inline constexpr BoolKey kCheckForDupes{kSectionTuneDB, "CheckForDupes", true};
-inline constexpr BoolKey kViewPlaylist{kSectionTuneDB, "ViewPlaylist", false};
-inline constexpr StringKey kFmtList{kSectionTuneDB, "Fmtlist", "3210"};
-inline constexpr StringKey kFmtCheck{kSectionTuneDB, "FmtCheck", "0111"};
+// The tune library. Its folder's default is known at run time (TuneLibraryRoot.h).
+inline Setting<StringKey> kTuneLibraryRoot{{kSectionTuneDB, "RootPath"},
+                                           {SettingStore::kAtExit, ReadTuneLibraryRoot}};
+inline Setting<BoolKey> kUseTagInfo{{kSectionTuneDB, "UseTagInfo", true},
+                                    {.store = SettingStore::kAtExit, .keepsCurrent = true}};
+inline Setting<IntKey> kUseDirTagInfo{{kSectionTuneDB, "UseDirTagInfo", 0},
+                                      {.store = SettingStore::kAtExit, .keepsCurrent = true}};
+inline Setting<BoolKey> kCheckForDupes{{kSectionTuneDB, "CheckForDupes", true},
+                                       {SettingStore::kAtExit}};
+inline Setting<BoolKey> kViewPlaylist{{kSectionTuneDB, "ViewPlaylist", false},
+                                      {SettingStore::kAtExit}};
+// The folder-name fields of a file without tags: a field code per place ("Fmtlist") and '1'
+// where a place is used ("FmtCheck"), four places at most; a longer text is cut to four.
+inline Setting<ShortTextKey<4>> kFmtList{{kSectionTuneDB, "Fmtlist", "3210"},
+                                         {SettingStore::kAtExit}};
+inline Setting<ShortTextKey<4>> kFmtCheck{{kSectionTuneDB, "FmtCheck", "0111"},
+                                          {SettingStore::kAtExit}};
 // The user's titles of five track list columns; by default the string table's titles.
 inline constexpr StringKey kTitleCol{kSectionTuneDB, "TitleCol"};
 inline constexpr StringKey kArtistCol{kSectionTuneDB, "ArtistCol"};

@@ -1,8 +1,8 @@
 // library/TuneDbSettings.h — the "TuneDB" settings the tune library reads: the library folder,
-// the tag and folder-name tag choices and the duplicate test. The program keeps them in its
-// settings object and installs that as their source at start-up, so that every reader sees the
-// values of the moment (a changed preference counts from the next file added). Without a
-// source the first-start values stand, with no library folder. GUI thread only.
+// the tag and folder-name tag choices and the duplicate test. The program installs its settings
+// (ProgramTuneDbSettings) as their source at start-up, so that every reader sees the values of
+// the moment (a changed preference counts from the next file added). Without a source the
+// first-start values stand, with no library folder. GUI thread only.
 #pragma once
 #include <QString>
 
@@ -24,3 +24,6 @@ using TuneDbSettingsSource = std::function<TuneDbSettings()>;
 TuneDbSettingsSource SetTuneDbSettingsSource(TuneDbSettingsSource source);
 // The settings as they are now.
 TuneDbSettings CurrentTuneDbSettings();
+// The program's "TuneDB" settings as they are now (engine/SettingKeys.h): the source the program
+// installs.
+TuneDbSettings ProgramTuneDbSettings();

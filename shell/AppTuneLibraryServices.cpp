@@ -14,7 +14,7 @@ void CAppTuneLibraryServices::Install()
     SetTuneLibraryServices(this);
     CPreferencesSheet::RegisterPage(
         CTuneLibPrefDlg::kPageIndex,
-        [](CWavorApp& app) -> CPreferencePage* { return new CTuneLibPrefDlg(app.m_Globals); });
+        [](CWavorApp&) -> CPreferencePage* { return new CTuneLibPrefDlg; });
 }
 
 void CAppTuneLibraryServices::Uninstall()

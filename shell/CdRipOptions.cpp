@@ -111,12 +111,13 @@ void CCDRipOptions::BuildControls()
 
 void CCDRipOptions::Load()
 {
-    m_openFiles->setChecked(m_globals.m_bRipOpenFiles);
-    m_playlist->setChecked(m_globals.m_bRipCreatePlaylist);
-    m_overwrite->setChecked(m_globals.m_bRipOverwriteFiles);
-    m_jitter->setChecked(m_globals.m_bRipJitter);
-    m_limitSpeed->setChecked(m_globals.m_bRipLimitSpeed);
-    int factor = m_globals.m_nRipLimitFactor;
+    using namespace settings;
+    m_openFiles->setChecked(kRipOpenFiles.Read());
+    m_playlist->setChecked(kRipCreatePlaylist.Read());
+    m_overwrite->setChecked(kRipOverwriteFiles.Read());
+    m_jitter->setChecked(kRipJitter.Read());
+    m_limitSpeed->setChecked(kRipLimitSpeed.Read());
+    int factor = kRipLimitFactor.Read();
     if (factor <= 0 || factor > kMaxFactor) factor = kDefaultFactor;
     m_speed->setCurrentIndex(factor - 1);
     m_speed->setEnabled(m_limitSpeed->isChecked());
@@ -128,7 +129,7 @@ void CCDRipOptions::Load()
     shown.separator = kSeparator.Read();
     // The boxes show what builds the template in use, so that a change to them starts from it;
     // stored boxes that build it already stay as they are.
-    const QString& inUse = m_globals.m_strRipFormat;
+    const QString inUse = kRipFormat.Read();
     if (BuildTemplate(shown.rows, shown.ticked, shown.separator) != inUse)
         if (const std::optional<Naming> parsed =
                 NamingOfTemplate(inUse, shown.rows, shown.separator))
@@ -140,8 +141,8 @@ void CCDRipOptions::Load()
         item->setCheckState(shown.ticked[size_t(row)] ? Qt::Checked : Qt::Unchecked);
     }
     m_separator->button(shown.separator)->setChecked(true);
-    m_template->setText(m_globals.m_strRipFormat);
-    m_sample->setText(SampleName(m_globals.m_strRipFormat));
+    m_template->setText(inUse);
+    m_sample->setText(SampleName(inUse));
 }
 
 QString CCDRipOptions::BuildTemplate(const std::array<QString, kRowCount>& rows,
@@ -225,19 +226,20 @@ void CCDRipOptions::MoveUp()
 
 bool CCDRipOptions::OnApply()
 {
-    m_globals.Set(&COvGlobals::m_bRipOpenFiles, m_openFiles->isChecked());
-    m_globals.Set(&COvGlobals::m_bRipCreatePlaylist, m_playlist->isChecked());
-    m_globals.Set(&COvGlobals::m_bRipOverwriteFiles, m_overwrite->isChecked());
-    m_globals.Set(&COvGlobals::m_bRipJitter, m_jitter->isChecked());
-    m_globals.Set(&COvGlobals::m_bRipLimitSpeed, m_limitSpeed->isChecked());
+    using namespace settings;
+    kRipOpenFiles.Write(m_openFiles->isChecked());
+    kRipCreatePlaylist.Write(m_playlist->isChecked());
+    kRipOverwriteFiles.Write(m_overwrite->isChecked());
+    kRipJitter.Write(m_jitter->isChecked());
+    kRipLimitSpeed.Write(m_limitSpeed->isChecked());
     const int item = m_speed->currentIndex();
-    m_globals.Set(&COvGlobals::m_nRipLimitFactor, item >= 0 ? item + 1 : kDefaultFactor);
+    kRipLimitFactor.Write(item >= 0 ? item + 1 : kDefaultFactor);
     for (int row = 0; row < kRowCount && row < m_parts->count(); ++row) {
         kFormatRows[row].text.Write(m_parts->item(row)->text());
         kFormatRows[row].ticked.Write(m_parts->item(row)->checkState() == Qt::Checked);
     }
     kSeparator.Write(std::max(0, m_separator->checkedId()));
-    m_globals.Set(&COvGlobals::m_strRipFormat, m_template->text());
+    kRipFormat.Write(m_template->text());
     m_globals.Save();
     SetModified(false);
     return true;

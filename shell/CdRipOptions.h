@@ -3,8 +3,9 @@
 // drive is read (jitter correction, a speed limit of 1X-12X) and the naming template built from
 // up to four ticked name parts in the order of their rows, joined by the chosen separator, with
 // a sample name. The rows, ticks and separator shown are those that build the stored template
-// whenever they can. The five flags, the factor and the template live in the settings object
-// (section "CDRip"), saved on OK; the rows, ticks and separator are the page's own settings.
+// whenever they can. The five flags, the factor and the template are the program's "CDRip"
+// settings (engine/SettingKeys.h), saved on OK; the rows, ticks and separator are the page's
+// own settings.
 #pragma once
 #include "PreferencePage.h"
 

@@ -22,21 +22,22 @@ namespace {
 
 CdRipAppSettings CdRipSettingsOf(const COvGlobals& g)
 {
+    using namespace settings;
     CdRipAppSettings s;
-    s.rip.jitter = g.m_bRipJitter;
-    s.rip.limitSpeed = g.m_bRipLimitSpeed;
-    s.rip.limitFactor = g.m_nRipLimitFactor;
-    s.rip.overwriteFiles = g.m_bRipOverwriteFiles;
-    s.rip.mp3UseDll = settings::kMp3UseDll.Read();
-    s.rip.mp3BitRate = settings::kMp3DefBitRate.Read();
-    s.rip.mp3Vbr = settings::kMp3UseVBR.Read();
-    s.nameTemplate = g.m_strRipFormat;
-    s.openFiles = g.m_bRipOpenFiles;
-    s.createPlaylist = g.m_bRipCreatePlaylist;
-    s.autoLookup = g.m_bAutoCDDB;
+    s.rip.jitter = kRipJitter.Read();
+    s.rip.limitSpeed = kRipLimitSpeed.Read();
+    s.rip.limitFactor = kRipLimitFactor.Read();
+    s.rip.overwriteFiles = kRipOverwriteFiles.Read();
+    s.rip.mp3UseDll = kMp3UseDll.Read();
+    s.rip.mp3BitRate = kMp3DefBitRate.Read();
+    s.rip.mp3Vbr = kMp3UseVBR.Read();
+    s.nameTemplate = kRipFormat.Read();
+    s.openFiles = kRipOpenFiles.Read();
+    s.createPlaylist = kRipCreatePlaylist.Read();
+    s.autoLookup = kAutoCDDB.Read();
     s.useSounds = g.m_bUseSounds;
     s.chimePath = g.m_strChimePath;
-    s.tuneLibraryRoot = g.m_strTuneLibraryRoot;
+    s.tuneLibraryRoot = kTuneLibraryRoot.Read();
     return s;
 }
 
@@ -73,9 +74,7 @@ void InstallCdRipWindow(CMainFrame& frame, CWavorApp& app)
     CMainFrame* main = &frame;
     CdRipServices services;
     services.settings = [owner] { return CdRipSettingsOf(owner->m_Globals); };
-    services.setAutoLookup = [owner](bool on) {
-        owner->m_Globals.Set(&COvGlobals::m_bAutoCDDB, on);
-    };
+    services.setAutoLookup = [](bool on) { settings::kAutoCDDB.Write(on); };
     services.openDocument = [owner](const QString& path) { owner->OpenDocumentFile(path); };
     services.showPreferences = [owner](int page) { owner->ShowPreferences(page); };
     services.playSound = &CdRipPlaySound;

@@ -1,6 +1,6 @@
-// shell/CdRipWindow.h — hooks the CD Ripper window into the program: its services (settings
-// from the settings object, documents, the Preferences sheet, the finish sound on the sound
-// device, the tune library) and the main frame's "Rip CD tracks..." command.
+// shell/CdRipWindow.h — hooks the CD Ripper window into the program: its services (the
+// program's settings, documents, the Preferences sheet, the finish sound on the sound device,
+// the tune library) and the main frame's "Rip CD tracks..." command.
 #pragma once
 
 class CMainFrame;

@@ -161,7 +161,7 @@ GeneralPrefsValues CPreferences::Read(const CWavorApp& app)
     v.recallLastPreset = g.m_bRecallLastPreset ? 1 : 0;
     v.alternateFft = settings::kUseOldFFT.Read();
     v.openLastFile = g.m_bOpenLastEdited;
-    v.openTuneLibrary = g.m_bViewPlaylist;
+    v.openTuneLibrary = settings::kViewPlaylist.Read();
     v.trackPlayback = g.m_bTrackPlayback;
     return v;
 }
@@ -205,7 +205,7 @@ void CPreferences::Apply(const GeneralPrefsValues& v, CWavorApp& app)
     g.Set(&COvGlobals::m_bOpenLastEdited, v.openLastFile);
     app.SetPresetFolder(v.presetFolder);
     g.Set(&COvGlobals::m_bTrackPlayback, v.trackPlayback);
-    g.Set(&COvGlobals::m_bViewPlaylist, v.openTuneLibrary);
+    kViewPlaylist.Write(v.openTuneLibrary);
     g_nNudge = v.nudge;
 }
 

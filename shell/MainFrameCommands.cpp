@@ -232,7 +232,7 @@ void CMainFrame::OnPasteAsNewFile()
 
 void CMainFrame::OnOpenTuneLibrary()
 {
-    const QString path = CTuneDb::DatabasePathIn(m_globals.m_strTuneLibraryRoot);
+    const QString path = CTuneDb::DatabasePathIn(settings::kTuneLibraryRoot.Read());
     if (FindDocumentByPath(path, true)) return;
     UiApp* app = UiApp::Instance();
     if (!app) return;

@@ -8,32 +8,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <algorithm>
-#include <climits>
-#include <cmath>
 
 namespace ovglobals_table {
-
-void SecondsFromHundredths(double& seconds, const int& hundredths)
-{
-    seconds = hundredths / 100.0;
-}
-
-int HundredthsFromSeconds(const double& seconds)
-{
-    return COvGlobals::GapToHundredths(seconds);
-}
-
-void FmtFromText(COvGlobals::FmtField& field, const QString& text)
-{
-    COvGlobals::SetFmtField(field, text);
-}
-
-QString TextFromFmt(const COvGlobals::FmtField& field)
-{
-    return COvGlobals::FmtFieldText(field);
-}
 
 // Bytes of a stored device id copied over the field (a short value fills only its length); a
 // missing value clears it.
@@ -61,19 +38,6 @@ QString ReadTempPath(const COvGlobals&)
 QString ReadPresetPath(const COvGlobals&)
 {
     return GetPresetFolder();
-}
-
-QString ReadTuneLibraryRoot(const COvGlobals& globals)
-{
-    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    return kTuneLibraryRoot.ReadOr(
-        COvGlobals::DefaultTuneLibraryRoot(music, globals.m_strTempPath));
-}
-
-// A refused mode, stored under either name, reads as the default.
-int ReadBurnMode(const COvGlobals&)
-{
-    return kBurnMode.rule(kBurnMode.ReadOr(kBurnLegacyMode.Read()), kBurnMode.defaultValue);
 }
 
 namespace {
@@ -110,12 +74,6 @@ void LoadEntry(const SettingEntry<Key, Field>& entry, const COvGlobals& globals,
         Assign(entry, field, entry.read(globals));
         return;
     }
-    if constexpr (requires { entry.key->ReadOr(StoredForm(entry, field)); }) {
-        if (entry.flags & kKeepsCurrent) {
-            Assign(entry, field, entry.key->ReadOr(StoredForm(entry, field)));
-            return;
-        }
-    }
     Assign(entry, field, entry.key->Read());
 }
 
@@ -126,16 +84,6 @@ bool WriteEntry(const SettingEntry<Key, Field>& entry, const Field& field)
         return entry.key->Write(StoredForm(entry, field));
     else
         return false;
-}
-
-// A value Set gives to a field: as it is, or a pattern's text cut to the field.
-template <typename Field, typename Value>
-void Take(Field& field, const Value& value)
-{
-    if constexpr (std::is_same_v<Field, COvGlobals::FmtField>)
-        COvGlobals::SetFmtField(field, value);
-    else
-        field = value;
 }
 
 }  // namespace
@@ -189,7 +137,7 @@ void COvGlobals::SetEntry(std::size_t index, const Value& value)
             using Entry = std::decay_t<decltype(entry)>;
             if constexpr (std::is_same_v<decltype(Entry::field),
                                          ReadOnlyField<Field> COvGlobals::*>) {
-                Take(Writable(this->*entry.field), value);
+                Writable(this->*entry.field) = value;
                 if (entry.flags & kOnSet) WriteEntry(entry, (this->*entry.field).get());
             }  // else never: SettingField<Field> names only entries of this field type
         },
@@ -206,19 +154,9 @@ void COvGlobals::Set(SettingField<bool> field, bool value)
     SetEntry<bool>(field.Index(), value);
 }
 
-void COvGlobals::Set(SettingField<double> field, double value)
-{
-    SetEntry<double>(field.Index(), value);
-}
-
 void COvGlobals::Set(SettingField<QString> field, const QString& value)
 {
     SetEntry<QString>(field.Index(), value);
-}
-
-void COvGlobals::Set(SettingField<FmtField> field, const QString& text)
-{
-    SetEntry<FmtField>(field.Index(), text);
 }
 
 void COvGlobals::Set(SettingField<DeviceGuid> field, const DeviceGuid& value)
@@ -296,43 +234,4 @@ QString COvGlobals::ProgramFolder()
 {
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
-}
-
-QString COvGlobals::DefaultTuneLibraryRoot(const QString& musicFolder, const QString& tempPath)
-{
-    return (musicFolder.isEmpty() ? tempPath : musicFolder) + QStringLiteral("/ZA7/");
-}
-
-void COvGlobals::SetFmtField(FmtField& field, const QString& text)
-{
-    qsizetype length = std::min<qsizetype>(text.size(), kFmtFieldSize - 1);
-    if (length > 0 && length < text.size() && text.at(length - 1).isHighSurrogate()) --length;
-    field.fill(QChar());
-    std::copy_n(text.constData(), length, field.begin());
-}
-
-QString COvGlobals::FmtFieldText(const FmtField& field)
-{
-    const auto end = std::find(field.begin(), field.end(), QChar());
-    return QString(field.data(), end - field.begin());
-}
-
-TuneDbSettings COvGlobals::TuneLibrarySettings() const
-{
-    TuneDbSettings settings;
-    settings.rootPath = m_strTuneLibraryRoot;
-    settings.useTagInfo = m_bUseTagInfo;
-    settings.useDirTagInfo = m_nUseDirTagInfo;
-    settings.checkForDupes = m_bCheckForDupes;
-    settings.fmtList = FmtFieldText(m_szFmtList);
-    settings.fmtCheck = FmtFieldText(m_szFmtCheck);
-    return settings;
-}
-
-int COvGlobals::GapToHundredths(double seconds)
-{
-    const double hundredths = seconds * 100.0;
-    if (!std::isfinite(hundredths)) return 0;
-    const double nudged = hundredths + (hundredths < 0 ? -1e-6 : 1e-6);
-    return static_cast<int>(std::clamp(std::trunc(nudged), double(INT_MIN), double(INT_MAX)));
 }

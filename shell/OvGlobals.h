@@ -9,12 +9,11 @@
 //
 // The settings that hold their own value (engine/SettingKeys.h: Setting, with listeners) have no
 // field here: Load reads them all, Save stores those stored at exit. The display, printing and
-// spectrogram settings are such; the rest are still entries of the table.
+// spectrogram settings are such, and the tune library, encoder, ripping and burning settings; the
+// rest are still entries of the table.
 #pragma once
 #include "engine/ShellServices.h"
-#include "library/TuneDbSettings.h"
 
-#include <QChar>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -72,9 +71,7 @@ public:
 
 class COvGlobals {
 public:
-    using DeviceGuid = std::array<std::uint8_t, 16>;    // a sound device id, stored as 16 bytes
-    static constexpr int kFmtFieldSize = 5;             // 4 characters and the terminator
-    using FmtField = std::array<QChar, kFmtFieldSize>;  // always ends in a null character
+    using DeviceGuid = std::array<std::uint8_t, 16>;  // a sound device id, stored as 16 bytes
 
     // One dialog skin: its colour, second colour and two bitmap resource ids.
     struct SkinColors {
@@ -112,9 +109,7 @@ public:
     // table says the setting is stored as it changes (the rest are stored by Save, at exit).
     void Set(SettingField<int> field, int value);
     void Set(SettingField<bool> field, bool value);
-    void Set(SettingField<double> field, double value);
     void Set(SettingField<QString> field, const QString& value);
-    void Set(SettingField<FmtField> field, const QString& text);  // as SetFmtField cuts it
     void Set(SettingField<DeviceGuid> field, const DeviceGuid& value);
     // Single-file mode on or off: Set of the stored setting, and the cut list mode with it.
     void SetSingleFileMode(bool on);
@@ -146,17 +141,6 @@ public:
 
     // The program file's folder, no trailing '/'.
     static QString ProgramFolder();
-    // The tune library root when none is stored: the music folder, or the temp folder when the
-    // music folder is unknown (empty), followed by "/ZA7/".
-    static QString DefaultTuneLibraryRoot(const QString& musicFolder, const QString& tempPath);
-    // A format pattern field from text (cut to 4 characters) and back.
-    static void SetFmtField(FmtField& field, const QString& text);
-    static QString FmtFieldText(const FmtField& field);
-    // The "TuneDB" values as the tune library reads them.
-    TuneDbSettings TuneLibrarySettings() const;
-    // Seconds to the stored hundredths, truncated toward zero (a value within rounding error of the
-    // next hundredth counts as that hundredth, so a loaded gap is written back equal).
-    static int GapToHundredths(double seconds);
 
     // The stored settings: each has one entry in
     // shell/OvGlobalsTable.h, which gives its key (value name, default, rule) and conversion; the
@@ -175,14 +159,6 @@ public:
     ReadOnlyField<int> m_nPreRollBuffs;      // at most 18
     ReadOnlyField<QString> m_strPresetPath;  // its default is known at run time: set by Load
     ReadOnlyField<QString> m_strTempPath;    // its default is known at run time: set by Load
-    // Its default is known at run time: set by Load. Ends in '/'.
-    ReadOnlyField<QString> m_strTuneLibraryRoot;
-    ReadOnlyField<FmtField> m_szFmtList;
-    ReadOnlyField<FmtField> m_szFmtCheck;
-    ReadOnlyField<bool> m_bUseTagInfo;
-    ReadOnlyField<int> m_nUseDirTagInfo;
-    ReadOnlyField<bool> m_bCheckForDupes;
-    ReadOnlyField<bool> m_bViewPlaylist;
     // 1 DirectSound-style device, 0 multimedia wave devices.
     ReadOnlyField<int> m_nDriverTechnology;
     ReadOnlyField<DeviceGuid> m_guidDevOut;
@@ -193,30 +169,6 @@ public:
     ReadOnlyField<bool> m_bSingleFileMode;
     // One bit per optional warning, set = shown; never written.
     ReadOnlyField<unsigned> m_nWarningFlags;
-
-    // The WMA encoder's choices.
-    ReadOnlyField<int> m_nWMACodecIdx;   // list index, >= 0
-    ReadOnlyField<int> m_nWMAFormatIdx;  // list index, >= 0
-    ReadOnlyField<int> m_nWMAVbr;
-
-    // Disc ripping.
-    ReadOnlyField<bool> m_bAutoCDDB;
-    ReadOnlyField<bool> m_bRipCreatePlaylist;
-    ReadOnlyField<int> m_nRipLimitFactor;  // 1..12
-    ReadOnlyField<bool> m_bRipOpenFiles;
-    ReadOnlyField<bool> m_bRipJitter;
-    ReadOnlyField<bool> m_bRipLimitSpeed;
-    ReadOnlyField<bool> m_bRipOverwriteFiles;
-    ReadOnlyField<QString> m_strRipFormat;
-
-    // Disc burning.
-    ReadOnlyField<int> m_nBurnSpeed;  // index into the drive's write speeds, >= 0
-    ReadOnlyField<int> m_nBurnMode;   // 0 disc-at-once, 1 session-at-once, 2 track-at-once
-    ReadOnlyField<bool> m_bBurnOPC;
-    ReadOnlyField<bool> m_bBurnBUP;
-    ReadOnlyField<int> m_nBurnConnectType;
-    ReadOnlyField<bool> m_bBurnWriteCDText;
-    ReadOnlyField<double> m_dBurnGapSec;  // seconds, 0..20; stored in hundredths
 
     // Values Load derives, read-only like the stored ones: Load sets them, and SetSingleFileMode
     // keeps the cut list mode in step.

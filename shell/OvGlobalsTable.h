@@ -2,8 +2,7 @@
 // section, value name, default and rule: engine/SettingKeys.h), the field that holds it, when its
 // stored value is written, and, where the field's form differs from the stored one, the conversion.
 // The constructor's defaults, Load, Save and COvGlobals::Set all walk this one list; a field with
-// no entry cannot be passed to Set. The entries are in load order (the tune library's default
-// root is made from the temp folder, so the temp folder comes first).
+// no entry cannot be passed to Set. The entries are in load order.
 #pragma once
 #include "OvGlobals.h"
 #include "engine/SettingKeys.h"
@@ -60,9 +59,8 @@ inline unsigned DefaultOf(const UnsignedTextKey& key)
 // stored as soon as they change, some only when the program ends (and some both). Set and Save
 // follow these flags, so a writer names the setting once and the table does the rest.
 enum EntryFlags : unsigned {
-    kOnSet = 1,         // COvGlobals::Set writes the store with the field
-    kAtExit = 2,        // COvGlobals::Save writes it
-    kKeepsCurrent = 4,  // a missing or refused stored value keeps the field's value
+    kOnSet = 1,   // COvGlobals::Set writes the store with the field
+    kAtExit = 2,  // COvGlobals::Save writes it
 };
 
 template <typename Key, typename Field>
@@ -113,22 +111,15 @@ constexpr bool kWritable = requires(const Key& key,
 };
 
 using AnySettingEntry =
-    std::variant<SettingEntry<IntKey, int>, SettingEntry<IntKey, double>,
-                 SettingEntry<BoolKey, bool>, SettingEntry<UnsignedTextKey, unsigned>,
-                 SettingEntry<StringKey, QString>, SettingEntry<StringKey, COvGlobals::FmtField>,
+    std::variant<SettingEntry<IntKey, int>, SettingEntry<BoolKey, bool>,
+                 SettingEntry<UnsignedTextKey, unsigned>, SettingEntry<StringKey, QString>,
                  SettingEntry<DeviceIdKey, COvGlobals::DeviceGuid>>;
 
 // Conversions and readers of the entries below (shell/OvGlobals.cpp).
-void SecondsFromHundredths(double& seconds, const int& hundredths);
-int HundredthsFromSeconds(const double& seconds);
-void FmtFromText(COvGlobals::FmtField& field, const QString& text);
-QString TextFromFmt(const COvGlobals::FmtField& field);
 void GuidFromBytes(COvGlobals::DeviceGuid& guid, const QByteArray& bytes);
 QByteArray BytesFromGuid(const COvGlobals::DeviceGuid& guid);
 QString ReadTempPath(const COvGlobals&);
 QString ReadPresetPath(const COvGlobals&);
-QString ReadTuneLibraryRoot(const COvGlobals& globals);  // its default follows the temp folder
-int ReadBurnMode(const COvGlobals&);                     // "DAO" when "Mode" is missing
 
 using namespace settings;
 using G = COvGlobals;
@@ -138,10 +129,6 @@ inline constexpr AnySettingEntry kSettingTable[] = {
     // Folders and texts.
     Row(kTempPath,          &G::m_strTempPath,          kOnSet | kAtExit).ReadBy(ReadTempPath),
     Row(kPresetPath,        &G::m_strPresetPath,        kOnSet | kAtExit).ReadBy(ReadPresetPath),
-    Row(kTuneLibraryRoot,   &G::m_strTuneLibraryRoot,   kAtExit).ReadBy(ReadTuneLibraryRoot),
-    Row(kRipFormat,         &G::m_strRipFormat,         kAtExit),
-    Row(kFmtList,           &G::m_szFmtList,            kAtExit).Converted(FmtFromText, TextFromFmt),
-    Row(kFmtCheck,          &G::m_szFmtCheck,           kAtExit).Converted(FmtFromText, TextFromFmt),
     // Sound devices.
     Row(kGuidDevIn,         &G::m_guidDevIn,            kAtExit).Converted(GuidFromBytes, BytesFromGuid),
     Row(kGuidDevOut,        &G::m_guidDevOut,           kAtExit).Converted(GuidFromBytes, BytesFromGuid),
@@ -151,31 +138,6 @@ inline constexpr AnySettingEntry kSettingTable[] = {
     Row(kPreRollBuffs,      &G::m_nPreRollBuffs,        kOnSet),
     Row(kReInitDSPlay,      &G::m_bReInitOnPlay,        kOnSet),
     Row(kUseSounds,         &G::m_bUseSounds,           kOnSet | kAtExit),
-    // Encoders.
-    Row(kWMACodecIdx,       &G::m_nWMACodecIdx,         kAtExit),
-    Row(kWMAFormatIdx,      &G::m_nWMAFormatIdx,        kAtExit),
-    Row(kWMAVbr,            &G::m_nWMAVbr,              kAtExit),
-    // Disc ripping.
-    Row(kAutoCDDB,          &G::m_bAutoCDDB,            kAtExit),
-    Row(kRipLimitFactor,    &G::m_nRipLimitFactor,      kAtExit),
-    Row(kRipCreatePlaylist, &G::m_bRipCreatePlaylist,   kAtExit | kKeepsCurrent),
-    Row(kRipOpenFiles,      &G::m_bRipOpenFiles,        kAtExit | kKeepsCurrent),
-    Row(kRipJitter,         &G::m_bRipJitter,           kAtExit | kKeepsCurrent),
-    Row(kRipLimitSpeed,     &G::m_bRipLimitSpeed,       kAtExit | kKeepsCurrent),
-    Row(kRipOverwriteFiles, &G::m_bRipOverwriteFiles,   kAtExit),
-    // The tune library.
-    Row(kUseTagInfo,        &G::m_bUseTagInfo,          kAtExit | kKeepsCurrent),
-    Row(kUseDirTagInfo,     &G::m_nUseDirTagInfo,       kAtExit | kKeepsCurrent),
-    Row(kCheckForDupes,     &G::m_bCheckForDupes,       kAtExit),
-    Row(kViewPlaylist,      &G::m_bViewPlaylist,        kAtExit),
-    // Disc burning.
-    Row(kBurnSpeed,         &G::m_nBurnSpeed,           kAtExit),
-    Row(kBurnConnectType,   &G::m_nBurnConnectType,     kAtExit),
-    Row(kBurnOPC,           &G::m_bBurnOPC,             kAtExit),
-    Row(kBurnBUP,           &G::m_bBurnBUP,             kAtExit),
-    Row(kBurnWriteCDText,   &G::m_bBurnWriteCDText,     kAtExit),
-    Row(kBurnMode,          &G::m_nBurnMode,            kAtExit).ReadBy(ReadBurnMode),
-    Row(kBurnGap,           &G::m_dBurnGapSec,          kAtExit).Converted(SecondsFromHundredths, HundredthsFromSeconds),
     // Editing and the general page.
     Row(kSingleFileMode,    &G::m_bSingleFileMode,      kOnSet),
     Row(kAskSaveCutList,    &G::m_nAskSaveCutList,      kOnSet),

@@ -1,10 +1,9 @@
 // shell/TuneLibPrefs.cpp
 #include "TuneLibPrefs.h"
 
-#include "OvGlobals.h"
-
 #include "dialogs/library/EditTuneHdrs.h"
 #include "dialogs/library/TuneLibraryServices.h"
+#include "engine/SettingKeys.h"
 #include "platform/messages/MessageBox.h"
 #include "platform/messages/StringIds.h"
 #include "platform/messages/StringTable.h"
@@ -38,9 +37,8 @@ QString CTuneLibPrefDlg::FieldName(QChar code)
     return QLatin1String(kTuneFieldNames[i >= 0 && i < 4 ? i : 0]);
 }
 
-CTuneLibPrefDlg::CTuneLibPrefDlg(COvGlobals& globals, QWidget* parent)
+CTuneLibPrefDlg::CTuneLibPrefDlg(QWidget* parent)
     : CPreferencePage(QStringLiteral("Tune Library"), parent),
-      m_globals(globals),
       m_path(new QLineEdit(this)),
       m_dupes(new QCheckBox(QStringLiteral("&Check For Duplicates when Adding new files to "
                                            "Library\nThis slows down the search but avoids "
@@ -50,15 +48,16 @@ CTuneLibPrefDlg::CTuneLibPrefDlg(COvGlobals& globals, QWidget* parent)
       m_preview(new QLineEdit(this)),
       m_list(new QListWidget(this))
 {
-    QString root = globals.m_strTuneLibraryRoot;
+    using namespace settings;
+    QString root = kTuneLibraryRoot.Read();
     while (root.size() > 1 && root.endsWith(QLatin1Char('/'))) root.chop(1);
     m_path->setText(root);
-    m_dupes->setChecked(globals.m_bCheckForDupes);
-    m_tags->setChecked(globals.m_bUseTagInfo);
+    m_dupes->setChecked(kCheckForDupes.Read());
+    m_tags->setChecked(kUseTagInfo.Read());
     m_preview->setReadOnly(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    const QString fmtList = COvGlobals::FmtFieldText(globals.m_szFmtList);
-    const QString fmtCheck = COvGlobals::FmtFieldText(globals.m_szFmtCheck);
+    const QString fmtList = kFmtList.Read().Text();
+    const QString fmtCheck = kFmtCheck.Read().Text();
     for (int j = 0; j < 4; ++j) {
         auto* item = new QListWidgetItem(
             FieldName(j < fmtList.size() ? fmtList[j] : QChar(u'0' + j)), m_list);
@@ -159,16 +158,17 @@ bool CTuneLibPrefDlg::OnApply()
 {
     QString root = AbsoluteCleanPath(m_path->text().trimmed());
     if (!root.isEmpty() && !root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
-    m_globals.Set(&COvGlobals::m_strTuneLibraryRoot, root);
-    m_globals.Set(&COvGlobals::m_bUseTagInfo, m_tags->isChecked());
-    m_globals.Set(&COvGlobals::m_bCheckForDupes, m_dupes->isChecked());
+    using namespace settings;
+    kTuneLibraryRoot.Write(root);
+    kUseTagInfo.Write(m_tags->isChecked());
+    kCheckForDupes.Write(m_dupes->isChecked());
     QString list = QStringLiteral("0123"), check = QStringLiteral("0000");
     for (int j = 0; j < 4 && j < m_list->count(); ++j) {
         const QListWidgetItem* item = m_list->item(j);
         if (item->checkState() == Qt::Checked) check[j] = u'1';
         list[j] = TuneFieldCode(item->text());
     }
-    m_globals.Set(&COvGlobals::m_szFmtList, list);
-    m_globals.Set(&COvGlobals::m_szFmtCheck, check);
+    kFmtList.Write(list);
+    kFmtCheck.Write(check);
     return true;
 }

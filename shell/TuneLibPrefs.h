@@ -2,11 +2,10 @@
 // (index 7): the library folder, the duplicate test, the use of tags, and the order and choice
 // of the folder-name fields used when a file has no tags (shown as a path preview, the ticked
 // fields joined by "/", with one after the last ticked field unless it is the list's last row).
-// The page works on copies of the settings object's values and writes them back on OK.
+// The page shows the "TuneDB" settings (engine/SettingKeys.h) and writes them back on OK.
 #pragma once
 #include "PreferencePage.h"
 
-class COvGlobals;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -16,7 +15,7 @@ class CTuneLibPrefDlg final : public CPreferencePage {
 public:
     static constexpr int kPageIndex = 7;
 
-    explicit CTuneLibPrefDlg(COvGlobals& globals, QWidget* parent = nullptr);
+    explicit CTuneLibPrefDlg(QWidget* parent = nullptr);
 
     // CPreferencePage
     bool OnApply() override;
@@ -37,7 +36,6 @@ public:
 private:
     void UpdatePreview();
 
-    COvGlobals& m_globals;
     QLineEdit* m_path;
     QCheckBox* m_dupes;
     QCheckBox* m_tags;

@@ -91,8 +91,8 @@ private:
 CWavorApp::CWavorApp()
 {
     theApp = this;
-    // The tune library (its database, Chop's playlists) reads the program's settings object.
-    SetTuneDbSettingsSource([this] { return m_Globals.TuneLibrarySettings(); });
+    // The tune library (its database, Chop's playlists) reads the program's settings.
+    SetTuneDbSettingsSource(ProgramTuneDbSettings);
     m_tuneLibraryShell = std::make_unique<CAppTuneLibraryServices>(*this);
     m_tuneLibraryShell->Install();
     OnCommand(AppCmd::kExit, [this] { OnExit(); });
@@ -154,7 +154,7 @@ bool CWavorApp::InitInstance(const StartOptions& options)
     WarnWhenTempFolderMissing();
     TellBackupsOfSavedRecordings();  // a recording's earlier state, kept beside it by a session
     ReopenToolWindows();
-    if (m_Globals.m_bViewPlaylist) RouteToMainFrame(AppCmd::kOpenTuneLibrary);
+    if (settings::kViewPlaylist.Read()) RouteToMainFrame(AppCmd::kOpenTuneLibrary);
     ReopenLastEdited();
     // The tip of the day (its window, its text file, the settings write that moves it on)
     // comes over the main window once that window is on the screen.

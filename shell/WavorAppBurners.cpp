@@ -21,26 +21,26 @@ public:
     explicit AppBurnerServices(CWavorApp& app) : m_app(app) {}
     BurnSettings Settings() override
     {
-        const COvGlobals& g = m_app.m_Globals;
+        using namespace settings;
         BurnSettings s;
-        s.speedIndex = g.m_nBurnSpeed;
-        s.recordingMode = g.m_nBurnMode;
-        s.writeCdText = g.m_bBurnWriteCDText;
-        s.powerCalibration = g.m_bBurnOPC;
-        s.gapSeconds = g.m_dBurnGapSec;
-        s.lastPath = settings::kBurnLastPath.ReadOr(g.m_strTuneLibraryRoot);
-        s.interfaceType = settings::kDataBurnerInterface.Read();
+        s.speedIndex = kBurnSpeed.Read();
+        s.recordingMode = kBurnMode.Read();
+        s.writeCdText = kBurnWriteCDText.Read();
+        s.powerCalibration = kBurnOPC.Read();
+        s.gapSeconds = kBurnGap.Read();
+        s.lastPath = kBurnLastPath.ReadOr(kTuneLibraryRoot.Read());
+        s.interfaceType = kDataBurnerInterface.Read();
         return s;
     }
     void StoreSettings(const BurnSettings& s) override
     {
-        COvGlobals& g = m_app.m_Globals;
-        g.Set(&COvGlobals::m_nBurnSpeed, std::max(0, s.speedIndex));
-        g.Set(&COvGlobals::m_nBurnMode, s.recordingMode);
-        g.Set(&COvGlobals::m_bBurnWriteCDText, s.writeCdText);
-        g.Set(&COvGlobals::m_bBurnOPC, s.powerCalibration);
-        g.Set(&COvGlobals::m_dBurnGapSec, s.gapSeconds);
-        settings::kBurnLastPath.Write(s.lastPath);
+        using namespace settings;
+        kBurnSpeed.Write(std::max(0, s.speedIndex));
+        kBurnMode.Write(s.recordingMode);
+        kBurnWriteCDText.Write(s.writeCdText);
+        kBurnOPC.Write(s.powerCalibration);
+        kBurnGap.Write(s.gapSeconds);
+        kBurnLastPath.Write(s.lastPath);
     }
     void OpenProgressDlg(int begin, int end, const QString& text, bool cancel) override
     {
@@ -61,7 +61,7 @@ public:
     {
         if (g_pDebugDlg) g_pDebugDlg->AddText(text);
     }
-    QString LibraryRoot() override { return m_app.m_Globals.m_strTuneLibraryRoot; }
+    QString LibraryRoot() override { return settings::kTuneLibraryRoot.Read(); }
 
 private:
     CWavorApp& m_app;

@@ -1,7 +1,7 @@
 // dialogs/rip/CdRipServices.h — what the CD Ripper window needs of the application: the settings it
-// reads from the settings object, opening a document, the Preferences sheet, the finish sound
-// and the tune library. The application installs them at start-up; tests install their own.
-// GUI thread only.
+// reads (the program's, engine/SettingKeys.h), opening a document, the Preferences sheet, the
+// finish sound and the tune library. The application installs them at start-up; tests install their
+// own. GUI thread only.
 #pragma once
 #include "discs/CdRipper.h"
 

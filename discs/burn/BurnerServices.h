@@ -1,5 +1,5 @@
 // discs/burn/BurnerServices.h — what the burner windows need of the application shell above them:
-// the "CDBurn" settings of the settings object, the application's progress dialog, the chime
+// the program's "CDBurn" settings, the application's progress dialog, the chime
 // and the debug window. The shell installs its implementation at start-up; without one the
 // settings are the defaults and nothing shows. GUI thread only.
 #pragma once

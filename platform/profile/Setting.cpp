@@ -55,6 +55,11 @@ void SaveSettingsAtExit()
     ForEachSetting([](SettingBase& setting) { setting.SaveAtExit(); });
 }
 
+void ForgetAllSettings()
+{
+    ForEachSetting([](SettingBase& setting) { setting.Forget(); });
+}
+
 unsigned long long setting_detail::StoreChangeCount()
 {
     return ProfileChangeCount();

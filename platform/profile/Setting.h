@@ -32,6 +32,9 @@ public:
     virtual void Load() = 0;
     // Stores the value when the setting is stored at exit.
     virtual void SaveAtExit() = 0;
+    // Drops the value held, as if it had never been read: the next read takes the stored value,
+    // or the default (tests start each as a fresh program). Listeners are not told.
+    virtual void Forget() = 0;
     virtual QString Name() const = 0;  // "Section/Name", for messages and tests
 
 protected:
@@ -47,6 +50,8 @@ void ForEachSetting(const std::function<void(SettingBase&)>& visit);
 void LoadAllSettings();
 // Stores every setting stored at exit.
 void SaveSettingsAtExit();
+// Forgets every setting's held value (a test's fresh start).
+void ForgetAllSettings();
 
 namespace setting_detail {
 // Counts the changes of the settings store's values in memory (Profile.h): a value read before
@@ -124,6 +129,13 @@ public:
         if (!Stores(SettingStore::kAtExit)) return;
         Key::Write(Read());
         std::lock_guard lock(m_mutex);
+        m_unsaved = false;
+    }
+
+    void Forget() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_value.reset();
         m_unsaved = false;
     }
 

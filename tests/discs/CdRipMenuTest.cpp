@@ -3,6 +3,7 @@
 // ripped files as documents and saves a playlist that the tune library, opened or refreshed,
 // shows selected; a name taken by something that is not a playlist gets a numbered one.
 #include "dialogs/rip/CdRipDialog.h"
+#include "dialogs/rip/CdRipServices.h"
 #include "discs/CdAccess.h"
 #include "discs/CddbClient.h"
 #include "library/XmlPlayList.h"
@@ -13,6 +14,7 @@
 #include "platform/profile/Profile.h"
 #include "platform/ui/UiDocument.h"
 #include "platform/ui/WindowTimers.h"
+#include "shell/CdRipOptions.h"
 #include "shell/MainFrame.h"
 #include "shell/OvGlobals.h"
 #include "shell/Splash.h"
@@ -29,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,9 +70,9 @@ protected:
         m_app = std::make_unique<CWavorApp>();
         ASSERT_TRUE(m_app->InitInstance({}));
         COvGlobals& g = m_app->m_Globals;
-        g.Set(&COvGlobals::m_bAutoCDDB, false);
-        g.Set(&COvGlobals::m_bRipOpenFiles, true);
-        g.Set(&COvGlobals::m_bRipCreatePlaylist, true);
+        settings::kAutoCDDB.Write(false);
+        settings::kRipOpenFiles.Write(true);
+        settings::kRipCreatePlaylist.Write(true);
         g.Set(&COvGlobals::m_bUseSounds, false);
         TestMessages().Clear();
     }
@@ -127,10 +130,41 @@ protected:
     std::unique_ptr<CWavorApp> m_app;
 };
 
+// The rip options page and the ripper share each value: what the page stores on OK is what the
+// next rip reads, and the ripper's lookup switch is held at once and stored when the program ends.
+TEST_F(CdRipMenu, TheRipperReadsWhatTheOptionsPageStored)
+{
+    CCDRipOptions page(m_app->m_Globals);
+    page.JitterCheck()->setChecked(true);
+    page.OverwriteCheck()->setChecked(true);
+    page.OpenFilesCheck()->setChecked(false);
+    page.PlaylistCheck()->setChecked(false);
+    page.LimitSpeedCheck()->click();
+    page.SpeedList()->setCurrentIndex(7);
+    page.TemplateEdit()->setText("<Title>");
+    ASSERT_TRUE(page.OnApply());
+    const CdRipAppSettings seen = CurrentCdRipServices().settings();
+    EXPECT_TRUE(seen.rip.jitter);
+    EXPECT_TRUE(seen.rip.overwriteFiles);
+    EXPECT_TRUE(seen.rip.limitSpeed);
+    EXPECT_EQ(seen.rip.limitFactor, 8);
+    EXPECT_EQ(seen.nameTemplate, "<Title>");
+    EXPECT_FALSE(seen.openFiles);
+    EXPECT_FALSE(seen.createPlaylist);
+    EXPECT_EQ(seen.tuneLibraryRoot, LibraryRoot());
+
+    EXPECT_FALSE(seen.autoLookup);
+    CurrentCdRipServices().setAutoLookup(true);
+    EXPECT_TRUE(CurrentCdRipServices().settings().autoLookup);
+    EXPECT_EQ(GetProfileString(kSectionWavor, "AutoCDDB", "<none>"), "0") << "stored by OK";
+    m_app->m_Globals.Save();
+    EXPECT_EQ(GetProfileString(kSectionWavor, "AutoCDDB"), "1");
+}
+
 TEST_F(CdRipMenu, TheMenuCommandOpensTheRipperOnceAndRaisesItAfterwards)
 {
     ASSERT_EQ(g_pCdRip, nullptr);
-    m_app->m_Globals.Set(&COvGlobals::m_bAutoCDDB, true);  // the disc is looked up when it is read
+    settings::kAutoCDDB.Write(true);  // the disc is looked up when it is read
     CCDRip* window = OpenFromMenu();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());

@@ -10,6 +10,7 @@
 #include "dialogs/library/TrackList.h"
 #include "dialogs/library/TuneLibraryServices.h"
 #include "engine/RunGlobals.h"
+#include "library/TuneDbSettings.h"
 #include "library/XmlPlayList.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/UiApp.h"
@@ -63,7 +64,7 @@ struct LibraryFrame {
 
     explicit LibraryFrame(COvGlobals& settings) : globals(settings)
     {
-        SetTuneDbSettingsSource([this] { return globals.TuneLibrarySettings(); });
+        SetTuneDbSettingsSource(ProgramTuneDbSettings);
         frame = new CMainFrame(globals);
         app.SetMainFrame(frame);
         frame->show();
@@ -113,9 +114,9 @@ QString WriteShellWave(const QString& path)
 TEST(AppTuneLibraryServices, OpenTuneLibraryShowsTheLibraryAndItsMenuBar)
 {
     COvGlobals globals;
-    globals.Set(&COvGlobals::m_strTuneLibraryRoot, TestFolder() + "/library/");
+    settings::kTuneLibraryRoot.Write(TestFolder() + "/library/");
     QDir().mkpath(TestFolder() + "/library");
-    SetTuneDbSettingsSource([&] { return globals.TuneLibrarySettings(); });
+    SetTuneDbSettingsSource(ProgramTuneDbSettings);
     FlagHost host(globals);
     ITuneLibraryServices* previous = SetTuneLibraryServices(&host);
     {
@@ -177,7 +178,7 @@ TEST(AppTuneLibraryServices, OpenTuneLibraryFindsTheDatabaseWhateverTheRootsEnd)
     for (const QString& root : {folder, folder + "/", folder + "//"}) {
         SCOPED_TRACE(root.toStdString());
         COvGlobals globals;
-        globals.Set(&COvGlobals::m_strTuneLibraryRoot, root);
+        settings::kTuneLibraryRoot.Write(root);
         LibraryFrame library(globals);
         COVPlaylistDoc* doc = library.OpenTuneLibrary();
         ASSERT_NE(doc, nullptr);
@@ -204,7 +205,7 @@ TEST(AppTuneLibraryServices, LibraryOnAFreshAccountSavesInItsDefaultFolder)
         COvGlobals globals;
         globals.Load();
         const QString root = home + "/Music/ZA7";
-        EXPECT_EQ(globals.m_strTuneLibraryRoot, root + "/");
+        EXPECT_EQ(settings::kTuneLibraryRoot.Read(), root + "/");
         ASSERT_FALSE(QFileInfo::exists(home + "/Music"));
         TuneLibraryPrompts prompts;
         prompts.pickFolder = [&](const QString&, const QString&) {
@@ -243,9 +244,9 @@ TEST(AppTuneLibraryServices, LibraryOnAFreshAccountSavesInItsDefaultFolder)
 
 TEST(TuneLibPrefDlg, PreviewMoveUpAndStoredPatterns)
 {
-    COvGlobals globals;  // defaults "3210" and "0111"
-    globals.Set(&COvGlobals::m_strTuneLibraryRoot, "/music/lib/");
-    CTuneLibPrefDlg page(globals);
+    // The patterns' defaults "3210" and "0111".
+    settings::kTuneLibraryRoot.Write("/music/lib/");
+    CTuneLibPrefDlg page;
     EXPECT_EQ(page.PathEdit()->text(), "/music/lib");
     QListWidget* list = page.PatternList();
     ASSERT_EQ(list->count(), 4);
@@ -271,7 +272,7 @@ TEST(TuneLibPrefDlg, PreviewMoveUpAndStoredPatterns)
     list->item(3)->setCheckState(Qt::Checked);
     page.PathEdit()->setText("/music/other");
     ASSERT_TRUE(page.OnApply());
-    EXPECT_EQ(COvGlobals::FmtFieldText(globals.m_szFmtList), "0321");
-    EXPECT_EQ(COvGlobals::FmtFieldText(globals.m_szFmtCheck), "0011");
-    EXPECT_EQ(globals.m_strTuneLibraryRoot, "/music/other/");
+    EXPECT_EQ(settings::kFmtList.Read().Text(), "0321");
+    EXPECT_EQ(settings::kFmtCheck.Read().Text(), "0011");
+    EXPECT_EQ(settings::kTuneLibraryRoot.Read(), "/music/other/");
 }

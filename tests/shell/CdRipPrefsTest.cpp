@@ -127,7 +127,7 @@ TEST(CdRipOptions, TheTemplateFollowsTicksOrderAndSeparator)
 TEST(CdRipOptions, SavingWritesTheFlagsFactorRowsAndTemplate)
 {
     COvGlobals globals;
-    globals.Set(&COvGlobals::m_nRipLimitFactor, 0);  // shown and saved as 4
+    settings::kRipLimitFactor.Write(0);  // shown and saved as 4
     CCDRipOptions page(globals);
     EXPECT_EQ(page.SpeedList()->currentText(), QStringLiteral("4X"));
     page.JitterCheck()->setChecked(true);
@@ -138,11 +138,11 @@ TEST(CdRipOptions, SavingWritesTheFlagsFactorRowsAndTemplate)
     Tick(page, 0, false);  // the default template's <Track>: <Title> stays ticked
     page.SeparatorGroup()->button(1)->click();
     ASSERT_TRUE(page.OnApply());
-    EXPECT_TRUE(globals.m_bRipJitter);
-    EXPECT_TRUE(globals.m_bRipOverwriteFiles);
-    EXPECT_TRUE(globals.m_bRipLimitSpeed);
-    EXPECT_EQ(globals.m_nRipLimitFactor, 12);
-    EXPECT_EQ(globals.m_strRipFormat, QStringLiteral("<Title>"));
+    EXPECT_TRUE(settings::kRipJitter.Read());
+    EXPECT_TRUE(settings::kRipOverwriteFiles.Read());
+    EXPECT_TRUE(settings::kRipLimitSpeed.Read());
+    EXPECT_EQ(settings::kRipLimitFactor.Read(), 12);
+    EXPECT_EQ(settings::kRipFormat.Read(), QStringLiteral("<Title>"));
     EXPECT_EQ(GetProfileInt("CDRip", "Jitter", 0), 1);
     EXPECT_EQ(GetProfileInt("CDRip", "LimitFactor", 0), 12);
     EXPECT_EQ(GetProfileString("CDRip", "Format", QString()), QStringLiteral("<Title>"));

@@ -213,34 +213,9 @@ COvGlobals EverySettingExpected()
     g.Set(&COvGlobals::m_guidDevOut, kGuidOut);
     g.Set(&COvGlobals::m_nMMERecDev, 3);
     g.Set(&COvGlobals::m_nMMEPlayDev, 2);
-    g.Set(&COvGlobals::m_bAutoCDDB, false);
-    g.Set(&COvGlobals::m_nWMACodecIdx, 4);
-    g.Set(&COvGlobals::m_nWMAFormatIdx, 7);
-    g.Set(&COvGlobals::m_nWMAVbr, 1);
     g.Set(&COvGlobals::m_bReInitOnPlay, true);
     g.Set(&COvGlobals::m_bOpenLastEdited, true);
     g.Set(&COvGlobals::m_bTrackPlayback, true);
-    g.Set(&COvGlobals::m_bRipCreatePlaylist, false);
-    g.Set(&COvGlobals::m_bRipOpenFiles, true);
-    g.Set(&COvGlobals::m_bRipJitter, true);
-    g.Set(&COvGlobals::m_bRipLimitSpeed, true);
-    g.Set(&COvGlobals::m_bRipOverwriteFiles, true);
-    g.Set(&COvGlobals::m_nRipLimitFactor, 12);
-    g.Set(&COvGlobals::m_strRipFormat, "<Artist> - <Title>");
-    g.Set(&COvGlobals::m_strTuneLibraryRoot, "/srv/music/lib/");
-    g.Set(&COvGlobals::m_bUseTagInfo, false);
-    g.Set(&COvGlobals::m_nUseDirTagInfo, 5);
-    g.Set(&COvGlobals::m_bCheckForDupes, false);
-    g.Set(&COvGlobals::m_bViewPlaylist, true);
-    g.Set(&COvGlobals::m_szFmtList, "0123");
-    g.Set(&COvGlobals::m_szFmtCheck, "1010");
-    g.Set(&COvGlobals::m_nBurnSpeed, 6);
-    g.Set(&COvGlobals::m_nBurnMode, 0);
-    g.Set(&COvGlobals::m_bBurnOPC, false);
-    g.Set(&COvGlobals::m_bBurnBUP, false);
-    g.Set(&COvGlobals::m_nBurnConnectType, 3);
-    g.Set(&COvGlobals::m_bBurnWriteCDText, true);
-    g.Set(&COvGlobals::m_dBurnGapSec, 1.5);
     g.Set(&COvGlobals::m_nAskSaveCutList, 1);
     g.Set(&COvGlobals::m_nPreRollBuffs, 12);
     g.Set(&COvGlobals::m_nAutoSaveDefault, 0);
@@ -290,6 +265,49 @@ void ExpectEverySettingHeld()
     EXPECT_DOUBLE_EQ(kRightMargin.Read(), 0.75);
     EXPECT_DOUBLE_EQ(kTopMargin.Read(), 1.0);
     EXPECT_DOUBLE_EQ(kBottomMargin.Read(), 2.5);
+    EXPECT_FALSE(kAutoCDDB.Read());
+    EXPECT_EQ(kWMACodecIdx.Read(), 4);
+    EXPECT_EQ(kWMAFormatIdx.Read(), 7);
+    EXPECT_EQ(kWMAVbr.Read(), 1);
+    EXPECT_FALSE(kRipCreatePlaylist.Read());
+    EXPECT_TRUE(kRipOpenFiles.Read());
+    EXPECT_TRUE(kRipJitter.Read());
+    EXPECT_TRUE(kRipLimitSpeed.Read());
+    EXPECT_TRUE(kRipOverwriteFiles.Read());
+    EXPECT_EQ(kRipLimitFactor.Read(), 12);
+    EXPECT_EQ(kRipFormat.Read(), "<Artist> - <Title>");
+    EXPECT_EQ(kTuneLibraryRoot.Read(), "/srv/music/lib/");
+    EXPECT_FALSE(kUseTagInfo.Read());
+    EXPECT_EQ(kUseDirTagInfo.Read(), 5);
+    EXPECT_FALSE(kCheckForDupes.Read());
+    EXPECT_TRUE(kViewPlaylist.Read());
+    EXPECT_EQ(kFmtList.Read().Text(), "0123");
+    EXPECT_EQ(kFmtCheck.Read().Text(), "1010");
+    EXPECT_EQ(kBurnSpeed.Read(), 6);
+    EXPECT_EQ(kBurnMode.Read(), 0);
+    EXPECT_FALSE(kBurnOPC.Read());
+    EXPECT_FALSE(kBurnBUP.Read());
+    EXPECT_EQ(kBurnConnectType.Read(), 3);
+    EXPECT_TRUE(kBurnWriteCDText.Read());
+    EXPECT_DOUBLE_EQ(kBurnGap.Read(), 1.5);
+}
+
+// Holds the value each setting stored at exit has now, as a session that set it would: the exit
+// writes it whatever file is in use by then.
+template <typename... Keys>
+void HoldAsSet(Setting<Keys>&... held)
+{
+    (held.Write(held.Read()), ...);
+}
+
+void HoldEverySettingStoredAtExit()
+{
+    using namespace settings;
+    HoldAsSet(kAutoCDDB, kWMACodecIdx, kWMAFormatIdx, kWMAVbr, kRipCreatePlaylist, kRipOpenFiles,
+              kRipJitter, kRipLimitSpeed, kRipOverwriteFiles, kRipLimitFactor, kRipFormat,
+              kTuneLibraryRoot, kUseTagInfo, kUseDirTagInfo, kCheckForDupes, kViewPlaylist,
+              kFmtList, kFmtCheck, kBurnSpeed, kBurnMode, kBurnOPC, kBurnBUP, kBurnConnectType,
+              kBurnWriteCDText, kBurnGap);
 }
 
 QStringList SortedIgnoringCase(QStringList names)
@@ -313,6 +331,7 @@ TEST(OvGlobals, EverySettingLoadsAndSavesBack)
     EXPECT_EQ(g_strTempPath, "/scratch/wavs");
     EXPECT_EQ(g_bLoopPreview, 0);
 
+    HoldEverySettingStoredAtExit();
     UseFreshSettings("saved");
     EXPECT_EQ(loaded.Save(), 0);
     std::map<QString, QStringList> savedNames;
@@ -346,15 +365,15 @@ TEST(OvGlobals, EmptySettingsLoadTheDefaults)
     PutProgramPaths(expected);
     expected.Set(&COvGlobals::m_strPresetPath, GetPresetFolder());
     expected.Set(&COvGlobals::m_strTempPath, DefaultTempFolder());
-    expected.Set(
-        &COvGlobals::m_strTuneLibraryRoot,
-        COvGlobals::DefaultTuneLibraryRoot(
-            QStandardPaths::writableLocation(QStandardPaths::MusicLocation), DefaultTempFolder()));
     ExpectLoadedFieldsEqual(expected, loaded);
-    EXPECT_EQ(COvGlobals::FmtFieldText(loaded.m_szFmtList), "3210");
-    EXPECT_EQ(COvGlobals::FmtFieldText(loaded.m_szFmtCheck), "0111");
-    EXPECT_EQ(loaded.m_nBurnMode, 2);
-    EXPECT_DOUBLE_EQ(loaded.m_dBurnGapSec, 2.0);
+    EXPECT_EQ(
+        settings::kTuneLibraryRoot.Read(),
+        DefaultTuneLibraryRoot(QStandardPaths::writableLocation(QStandardPaths::MusicLocation),
+                               DefaultTempFolder()));
+    EXPECT_EQ(settings::kFmtList.Read().Text(), "3210");
+    EXPECT_EQ(settings::kFmtCheck.Read().Text(), "0111");
+    EXPECT_EQ(settings::kBurnMode.Read(), 2);
+    EXPECT_DOUBLE_EQ(settings::kBurnGap.Read(), 2.0);
     EXPECT_DOUBLE_EQ(settings::kSpectroFMax.Read(), 20000.0);
     EXPECT_EQ(g_strTempPath, DefaultTempFolder());
     EXPECT_EQ(g_bLoopPreview, 1);
@@ -368,8 +387,8 @@ TEST(OvGlobals, EmptySettingsLoadTheDefaults)
 
 TEST(OvGlobals, TuneLibraryRootFallsBackToTheTempFolder)
 {
-    EXPECT_EQ(COvGlobals::DefaultTuneLibraryRoot("", "/tmp/t"), "/tmp/t/ZA7/");
-    EXPECT_EQ(COvGlobals::DefaultTuneLibraryRoot("/home/u/Music", "/tmp/t"), "/home/u/Music/ZA7/");
+    EXPECT_EQ(DefaultTuneLibraryRoot("", "/tmp/t"), "/tmp/t/ZA7/");
+    EXPECT_EQ(DefaultTuneLibraryRoot("/home/u/Music", "/tmp/t"), "/home/u/Music/ZA7/");
 }
 
 TEST(OvGlobals, BurnModeIsKeptUnderModeAndDaoIsReadWhenModeIsMissing)
@@ -395,14 +414,14 @@ TEST(OvGlobals, BurnModeIsKeptUnderModeAndDaoIsReadWhenModeIsMissing)
         Store(c.stored);
         COvGlobals first;
         first.Load();
-        EXPECT_EQ(first.m_nBurnMode, c.expected);
+        EXPECT_EQ(settings::kBurnMode.Read(), c.expected);
 
         const int changed = (c.expected + 1) % 3;  // as the burner's options page would
-        first.Set(&COvGlobals::m_nBurnMode, changed);
+        settings::kBurnMode.Write(changed);
         first.Save();
         COvGlobals restarted;
         restarted.Load();
-        EXPECT_EQ(restarted.m_nBurnMode, changed);
+        EXPECT_EQ(settings::kBurnMode.Read(), changed);
         EXPECT_EQ(GetProfileInt("CDBurn", "Mode", -1), changed);
     }
     EXPECT_EQ(GetProfileString("CDBurn", "DAO", "<none>"),
@@ -429,9 +448,9 @@ TEST(OvGlobals, FormatPatternsAreCutToFourCharacters)
         Store({{"TuneDB", "Fmtlist", c.stored}, {"TuneDB", "FmtCheck", "11110000"}});
         COvGlobals g;
         g.Load();
-        EXPECT_EQ(COvGlobals::FmtFieldText(g.m_szFmtList), c.expected);
-        EXPECT_EQ(g.m_szFmtList.get()[4], QChar());  // the terminator always stays
-        EXPECT_EQ(COvGlobals::FmtFieldText(g.m_szFmtCheck), "1111");
+        EXPECT_EQ(settings::kFmtList.Read().Text(), c.expected);
+        EXPECT_LE(settings::kFmtList.Read().Text().size(), 4);  // never longer, whatever is stored
+        EXPECT_EQ(settings::kFmtCheck.Read().Text(), "1111");
         g.Save();
         EXPECT_EQ(GetProfileString("TuneDB", "Fmtlist"), c.expected);
         EXPECT_EQ(GetProfileString("TuneDB", "FmtCheck"), "1111");
@@ -452,11 +471,11 @@ TEST(OvGlobals, CountsAndIndexesOutsideTheirRangeLoadAsTheDefault)
     const Case cases[] = {
         {"Wavor",  "MMERecDev",         "-4",     &COvGlobals::m_nMMERecDev, nullptr,         0},
         {"Wavor",  "MMEPlayDev",        "-1",     &COvGlobals::m_nMMEPlayDev, nullptr,        0},
-        {"Wavor",  "WMACodecIdx",       "-2",     &COvGlobals::m_nWMACodecIdx, nullptr,       0},
-        {"Wavor",  "WMAFormatIdx",      "-9",     &COvGlobals::m_nWMAFormatIdx, nullptr,      0},
-        {"CDRip",  "LimitFactor",       "0",      &COvGlobals::m_nRipLimitFactor, nullptr,    4},
-        {"CDRip",  "LimitFactor",       "13",     &COvGlobals::m_nRipLimitFactor, nullptr,    4},
-        {"CDRip",  "LimitFactor",       "1",      &COvGlobals::m_nRipLimitFactor, nullptr,    1},
+        {"Wavor",  "WMACodecIdx",       "-2",     nullptr, &settings::kWMACodecIdx,       0},
+        {"Wavor",  "WMAFormatIdx",      "-9",     nullptr, &settings::kWMAFormatIdx,      0},
+        {"CDRip",  "LimitFactor",       "0",      nullptr, &settings::kRipLimitFactor,    4},
+        {"CDRip",  "LimitFactor",       "13",     nullptr, &settings::kRipLimitFactor,    4},
+        {"CDRip",  "LimitFactor",       "1",      nullptr, &settings::kRipLimitFactor,    1},
         {"Wavor",  "SpectroPalette",    "10",     nullptr, &settings::kSpectroPalette,    2},
         {"Wavor",  "SpectroPalette",    "-1",     nullptr, &settings::kSpectroPalette,    2},
         {"Wavor",  "SpectroPalette",    "0",      nullptr, &settings::kSpectroPalette,    0},
@@ -469,9 +488,9 @@ TEST(OvGlobals, CountsAndIndexesOutsideTheirRangeLoadAsTheDefault)
         {"Wavor",  "SpectroFFTSize",    "32",     nullptr, &settings::kSpectroFFTSize,    32},
         {"Wavor",  "SpectroFFTSize",    "131072", nullptr, &settings::kSpectroFFTSize,    131072},
         {"Wavor",  "SpectroLinear",     "2",      nullptr, &settings::kSpectroLinear,     0},
-        {"CDBurn", "BurnSpeed",         "-1",     &COvGlobals::m_nBurnSpeed, nullptr,         2},
-        {"CDBurn", "Mode",              "3",      &COvGlobals::m_nBurnMode, nullptr,          2},
-        {"CDBurn", "Mode",              "-1",     &COvGlobals::m_nBurnMode, nullptr,          2},
+        {"CDBurn", "BurnSpeed",         "-1",     nullptr, &settings::kBurnSpeed,         2},
+        {"CDBurn", "Mode",              "3",      nullptr, &settings::kBurnMode,          2},
+        {"CDBurn", "Mode",              "-1",     nullptr, &settings::kBurnMode,          2},
     };
     // clang-format on
     int folder = 0;
@@ -503,26 +522,92 @@ TEST(OvGlobals, GapIsHeldInSecondsAndWrittenBackUnchanged)
         Store({{"CDBurn", "GapSec", c.stored}});
         COvGlobals g;
         g.Load();
-        EXPECT_DOUBLE_EQ(g.m_dBurnGapSec, c.seconds);
+        EXPECT_DOUBLE_EQ(settings::kBurnGap.Read(), c.seconds);
         g.Save();
         EXPECT_EQ(GetProfileString("CDBurn", "GapSec"), c.saved);
     }
-    EXPECT_EQ(COvGlobals::GapToHundredths(1.239), 123);
-    EXPECT_EQ(COvGlobals::GapToHundredths(1e300), INT_MAX);
+    EXPECT_EQ(HundredthsKey::ToHundredths(1.239), 123);
+    EXPECT_EQ(HundredthsKey::ToHundredths(1e300), INT_MAX);
 }
 
 TEST(OvGlobals, CurrentValueIsTheDefaultOfTheRipAndTagOptions)
 {
+    using namespace settings;
     COvGlobals g;
-    g.Set(&COvGlobals::m_bRipCreatePlaylist, false);
-    g.Set(&COvGlobals::m_bUseTagInfo, false);
-    g.Set(&COvGlobals::m_nUseDirTagInfo, 3);
-    g.Set(&COvGlobals::m_bRipOverwriteFiles, true);  // loaded with a fixed default
+    kRipCreatePlaylist.Write(false);
+    kUseTagInfo.Write(false);
+    kUseDirTagInfo.Write(3);
+    kRipOverwriteFiles.Write(true);  // loaded with a fixed default
+    kRipOpenFiles.Write(true);
+    kRipJitter.Write(true);
+    kRipLimitSpeed.Write(true);
+    kAutoCDDB.Write(false);  // loaded with a fixed default
+    kCheckForDupes.Write(false);
     g.Load();
-    EXPECT_FALSE(g.m_bRipCreatePlaylist);
-    EXPECT_FALSE(g.m_bUseTagInfo);
-    EXPECT_EQ(g.m_nUseDirTagInfo, 3);
-    EXPECT_FALSE(g.m_bRipOverwriteFiles);
+    EXPECT_FALSE(kRipCreatePlaylist.Read());
+    EXPECT_FALSE(kUseTagInfo.Read());
+    EXPECT_EQ(kUseDirTagInfo.Read(), 3);
+    EXPECT_FALSE(kRipOverwriteFiles.Read());
+    EXPECT_TRUE(kRipOpenFiles.Read());
+    EXPECT_TRUE(kRipJitter.Read());
+    EXPECT_TRUE(kRipLimitSpeed.Read());
+    EXPECT_TRUE(kAutoCDDB.Read());
+    EXPECT_TRUE(kCheckForDupes.Read());
+}
+
+namespace {
+
+// A choice stored at exit: every reader has it at once, the file only when the program ends (its
+// stored text), and the next start reads it back.
+template <typename Key, typename Value>
+void ExpectStoredAtExit(Setting<Key>& setting, const Value& value, const char* stored)
+{
+    SCOPED_TRACE(setting.Name().toStdString());
+    UseFreshSettings("exit-" + setting.Name().replace('/', '-'));
+    COvGlobals g;
+    g.Load();
+    const typename Setting<Key>::Value held = value;
+    setting.Write(held);
+    EXPECT_TRUE(setting.Read() == held);
+    const Key& key = setting.StoredKey();
+    EXPECT_EQ(GetProfileString(key.section, key.name, "<none>"), "<none>");
+    g.Save();
+    EXPECT_EQ(GetProfileString(key.section, key.name, "<none>"), stored);
+    COvGlobals restarted;
+    restarted.Load();
+    EXPECT_TRUE(setting.Read() == held);
+}
+
+}  // namespace
+
+TEST(OvGlobals, TheLibraryEncoderRipAndBurnChoicesAreStoredWhenTheProgramEnds)
+{
+    using namespace settings;
+    ExpectStoredAtExit(kWMACodecIdx, 3, "3");
+    ExpectStoredAtExit(kWMAFormatIdx, 2, "2");
+    ExpectStoredAtExit(kWMAVbr, 1, "1");
+    ExpectStoredAtExit(kAutoCDDB, false, "0");
+    ExpectStoredAtExit(kRipLimitFactor, 9, "9");
+    ExpectStoredAtExit(kRipCreatePlaylist, false, "0");
+    ExpectStoredAtExit(kRipOpenFiles, true, "1");
+    ExpectStoredAtExit(kRipJitter, true, "1");
+    ExpectStoredAtExit(kRipLimitSpeed, true, "1");
+    ExpectStoredAtExit(kRipOverwriteFiles, true, "1");
+    ExpectStoredAtExit(kRipFormat, QStringLiteral("<Title>"), "<Title>");
+    ExpectStoredAtExit(kBurnSpeed, 5, "5");
+    ExpectStoredAtExit(kBurnConnectType, 0, "0");
+    ExpectStoredAtExit(kBurnOPC, false, "0");
+    ExpectStoredAtExit(kBurnBUP, false, "0");
+    ExpectStoredAtExit(kBurnWriteCDText, true, "1");
+    ExpectStoredAtExit(kBurnMode, 1, "1");
+    ExpectStoredAtExit(kBurnGap, 1.25, "125");
+    ExpectStoredAtExit(kTuneLibraryRoot, QStringLiteral("/srv/lib/"), "/srv/lib/");
+    ExpectStoredAtExit(kUseTagInfo, false, "0");
+    ExpectStoredAtExit(kUseDirTagInfo, 2, "2");
+    ExpectStoredAtExit(kCheckForDupes, false, "0");
+    ExpectStoredAtExit(kViewPlaylist, true, "1");
+    ExpectStoredAtExit(kFmtList, QStringLiteral("0123"), "0123");
+    ExpectStoredAtExit(kFmtCheck, QStringLiteral("1100"), "1100");
 }
 
 TEST(OvGlobals, DeviceIdsCopyAtMostSixteenBytesAndKeepTheRest)
@@ -640,15 +725,15 @@ Fmtlist=0123456
         {"millions, as stored",          [](const COvGlobals&) { return QVariant(settings::kDispLimit.Read()); },           250},
         {"colour: low byte, rest default", [](const COvGlobals&) { return QVariant(settings::kBkColor.Read()); },          0xD0FF2Cu},
         {"flags in hexadecimal",         [](const COvGlobals& g) { return QVariant(g.m_nWarningFlags); },        2u},
-        {"text",                         [](const COvGlobals& g) { return QVariant(g.m_strRipFormat); },         "<Artist> - <Title>"},
-        {"in its range",                 [](const COvGlobals& g) { return QVariant(g.m_nRipLimitFactor); },      7},
-        {"older name when Mode missing", [](const COvGlobals& g) { return QVariant(g.m_nBurnMode); },            1},
-        {"hundredths to seconds",        [](const COvGlobals& g) { return QVariant(g.m_dBurnGapSec); },          1.5},
-        {"pattern cut to four",          [](const COvGlobals& g) { return QVariant(COvGlobals::FmtFieldText(g.m_szFmtList)); }, "0123"},
-        {"pattern missing: default",     [](const COvGlobals& g) { return QVariant(COvGlobals::FmtFieldText(g.m_szFmtCheck)); }, "0111"},
+        {"text",                         [](const COvGlobals&) { return QVariant(settings::kRipFormat.Read()); },         "<Artist> - <Title>"},
+        {"in its range",                 [](const COvGlobals&) { return QVariant(settings::kRipLimitFactor.Read()); },      7},
+        {"older name when Mode missing", [](const COvGlobals&) { return QVariant(settings::kBurnMode.Read()); },            1},
+        {"hundredths to seconds",        [](const COvGlobals&) { return QVariant(settings::kBurnGap.Read()); },          1.5},
+        {"pattern cut to four",          [](const COvGlobals&) { return QVariant(settings::kFmtList.Read().Text()); }, "0123"},
+        {"pattern missing: default",     [](const COvGlobals&) { return QVariant(settings::kFmtCheck.Read().Text()); }, "0111"},
         {"number missing: default",      [](const COvGlobals&) { return QVariant(settings::kSpectroFFTSize.Read()); },      512},
         {"flag missing: default",        [](const COvGlobals&) { return QVariant(settings::kCleanDisp.Read()); },           true},
-        {"section missing: default",     [](const COvGlobals& g) { return QVariant(g.m_bUseTagInfo); },          true},
+        {"section missing: default",     [](const COvGlobals&) { return QVariant(settings::kUseTagInfo.Read()); },          true},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -710,21 +795,21 @@ TEST(OvGlobals, SetWritesTheFieldAndTheStoreTogether)
          kAtOnce, "Wavor", "DispLimit", "250",
          [](const COvGlobals&) { return QVariant(settings::kDispLimit.Read()); }, 250},
         {"seconds to hundredths",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_dBurnGapSec, 1.13); },
+         [](COvGlobals&) { settings::kBurnGap.Write(1.13); },
          kAtExit, "CDBurn", "GapSec", "113",
-         [](const COvGlobals& g) { return QVariant(g.m_dBurnGapSec); }, 1.13},
+         [](const COvGlobals&) { return QVariant(settings::kBurnGap.Read()); }, 1.13},
         {"mode under its own name",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_nBurnMode, 0); },
+         [](COvGlobals&) { settings::kBurnMode.Write(0); },
          kAtExit, "CDBurn", "Mode", "0",
-         [](const COvGlobals& g) { return QVariant(g.m_nBurnMode); }, 0},
+         [](const COvGlobals&) { return QVariant(settings::kBurnMode.Read()); }, 0},
         {"text",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_strRipFormat, "<Title>"); },
+         [](COvGlobals&) { settings::kRipFormat.Write("<Title>"); },
          kAtExit, "CDRip", "Format", "<Title>",
-         [](const COvGlobals& g) { return QVariant(g.m_strRipFormat); }, "<Title>"},
+         [](const COvGlobals&) { return QVariant(settings::kRipFormat.Read()); }, "<Title>"},
         {"pattern cut to four",
-         [](COvGlobals& g) { g.Set(&COvGlobals::m_szFmtCheck, "101010"); },
+         [](COvGlobals&) { settings::kFmtCheck.Write(QStringLiteral("101010")); },
          kAtExit, "TuneDB", "FmtCheck", "1010",
-         [](const COvGlobals& g) { return QVariant(COvGlobals::FmtFieldText(g.m_szFmtCheck)); }, "1010"},
+         [](const COvGlobals&) { return QVariant(settings::kFmtCheck.Read().Text()); }, "1010"},
         {"splash switch",
          [](COvGlobals&) { settings::kShowSplash.Write(0); },
          kAtOnce, "Wavor", "ShowSplash", "0",

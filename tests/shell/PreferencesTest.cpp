@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <variant>
@@ -277,16 +278,30 @@ auto StoredValue(const Key& key)
         return key.Read();
 }
 
+// A value as text.
+template <typename Value>
+QString TextOf(const Value& value)
+{
+    if constexpr (requires { value.Text(); })
+        return value.Text();
+    else
+        return QVariant::fromValue(value).toString();
+}
+
 // Writes through `key`, as a command or window outside Preferences does, the first value other
-// than the stored one that the key reads back as written. The text of what it stored, or an
-// empty string when no such value was found.
+// than the stored one that the key reads back as written (a setting stored at exit: as the exit
+// stores it). The text of what it stored, or an empty string when no such value was found.
 template <typename Key>
 QString WriteOtherValue(Key& key)
 {
     using Value = decltype(key.Read());
     const Value current = key.Read();
     std::vector<Value> candidates;
-    if constexpr (std::is_same_v<Value, bool>) {
+    if constexpr (requires { current.Text(); }) {
+        QString reversed = current.Text();
+        std::reverse(reversed.begin(), reversed.end());
+        candidates = {reversed};
+    } else if constexpr (std::is_same_v<Value, bool>) {
         candidates = {!current};
     } else if constexpr (std::is_same_v<Value, int>) {
         candidates = OtherInts(current);
@@ -297,11 +312,19 @@ QString WriteOtherValue(Key& key)
     } else if constexpr (std::is_same_v<Value, QString>) {
         const QString folder = TestFolder() + "/elsewhere-" + QString::fromLatin1(KeyName(key));
         QDir().mkpath(folder);
-        candidates = {folder};
+        // The texts held by settings are the tune library's folder, written with its '/', and
+        // the rip name template, which takes any text.
+        if constexpr (requires { key.StoredKey(); })
+            candidates = {folder + '/'};
+        else
+            candidates = {folder};
     }
     for (const Value& value : candidates) {
-        if (!key.Write(value) || StoredValue(key) != value) continue;
-        return QVariant::fromValue(value).toString();
+        if (!key.Write(value)) continue;
+        if constexpr (requires { key.Store(); })
+            if (key.Store() == SettingStore::kAtExit) key.StoredKey().Write(value);
+        if (StoredValue(key) != value) continue;
+        return TextOf(value);
     }
     return QString();
 }
@@ -325,7 +348,7 @@ TEST(PreferencesSheet, OkKeepsWhatWasChangedOutsideIt)
         TestMessages().Clear();
         sheet.accept();
         EXPECT_EQ(sheet.result(), QDialog::Accepted) << TestMessages().Texts().size();
-        EXPECT_EQ(QVariant::fromValue(key.Read()).toString().toStdString(), written.toStdString());
+        EXPECT_EQ(TextOf(key.Read()).toStdString(), written.toStdString());
         ++checked;
     };
     for (const auto& any : ovglobals_table::kSettingTable) {
@@ -343,6 +366,8 @@ TEST(PreferencesSheet, OkKeepsWhatWasChangedOutsideIt)
         if (auto* s = dynamic_cast<Setting<RealKey>*>(&setting)) changeThenOk(*s);
         if (auto* s = dynamic_cast<Setting<ColorKey>*>(&setting)) changeThenOk(*s);
         if (auto* s = dynamic_cast<Setting<StringKey>*>(&setting)) changeThenOk(*s);
+        if (auto* s = dynamic_cast<Setting<HundredthsKey>*>(&setting)) changeThenOk(*s);
+        if (auto* s = dynamic_cast<Setting<ShortTextKey<4>>*>(&setting)) changeThenOk(*s);
     });
     EXPECT_GT(checked, 40);
     TestMessages().Clear();

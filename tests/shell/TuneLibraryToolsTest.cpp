@@ -54,7 +54,7 @@ TEST(TuneLibraryTools, BurnerAndBatchEditorGetTheLibrarysTracks)
     }
     std::unique_ptr<CWavorApp> app = StartTestApplication();
     ASSERT_NE(app, nullptr);
-    app->m_Globals.Set(&COvGlobals::m_strTuneLibraryRoot, root + "/");
+    settings::kTuneLibraryRoot.Write(root + "/");
     CMainFrame* frame = app->GetMainFrame();
     ASSERT_TRUE(frame->TriggerCommand(AppCmd::kOpenTuneLibrary));
     QCoreApplication::processEvents();

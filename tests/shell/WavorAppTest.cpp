@@ -10,6 +10,7 @@
 #include "shell/WavorCommandIds.h"
 
 #include "devices/AlsaDevice.h"
+#include "discs/burn/BurnerServices.h"
 #include "devices/AlsaEventLoopDevice.h"
 #include "document/CutList.h"
 #include "document/DisplayInfo.h"
@@ -670,6 +671,33 @@ TEST_F(WavorAppStart, ShutDownWritesTheSettingsAndReleasesTheDevice)
     g_bLoopPreview = 1;
 }
 
+// The burner's options window stores its choices through the program's burner services: the next
+// reader has them at once, a gap as typed, and the file gets them, the gap in hundredths, at exit.
+TEST_F(WavorAppStart, TheBurnersChoicesAreReadBackAtOnceAndStoredAtExit)
+{
+    ASSERT_TRUE(Start());
+    BurnSettings chosen = BurnerServices().Settings();
+    chosen.speedIndex = 3;
+    chosen.recordingMode = 0;
+    chosen.writeCdText = true;
+    chosen.powerCalibration = false;
+    chosen.gapSeconds = 1.239;
+    BurnerServices().StoreSettings(chosen);
+    const BurnSettings seen = BurnerServices().Settings();
+    EXPECT_EQ(seen.speedIndex, 3);
+    EXPECT_EQ(seen.recordingMode, 0);
+    EXPECT_TRUE(seen.writeCdText);
+    EXPECT_FALSE(seen.powerCalibration);
+    EXPECT_DOUBLE_EQ(seen.gapSeconds, 1.239);
+    EXPECT_EQ(GetProfileString(kSectionCDBurn, "GapSec", "<none>"), "<none>");
+    EXPECT_EQ(m_app->ExitInstance(), 0);
+    EXPECT_EQ(GetProfileString(kSectionCDBurn, "BurnSpeed"), "3");
+    EXPECT_EQ(GetProfileString(kSectionCDBurn, "Mode"), "0");
+    EXPECT_EQ(GetProfileString(kSectionCDBurn, "WriteCDText"), "1");
+    EXPECT_EQ(GetProfileString(kSectionCDBurn, "OPC"), "0");
+    EXPECT_EQ(GetProfileString(kSectionCDBurn, "GapSec"), "123");
+}
+
 TEST_F(WavorAppStart, ClosingTheMainWindowAndTheExitWriteTheSettingsOnce)
 {
     ASSERT_TRUE(Start());
@@ -806,7 +834,7 @@ TEST_F(WavorAppStart, TheTuneLibraryReadsTheProgramsSettings)
     CTuneDb db;
     db.AddFile(song, false);
     EXPECT_TRUE(db.RecordAt(0).Artist.isEmpty()) << "no folder-name tags while they are off";
-    m_app->m_Globals.Set(&COvGlobals::m_szFmtCheck, "0111");  // as the preferences do
+    settings::kFmtCheck.Write(QStringLiteral("0111"));  // as the preferences do
     db.AddFile(song, false);
     EXPECT_EQ(db.RecordAt(1).Artist, "Band");
     EXPECT_EQ(db.RecordAt(1).Album, "Record");
@@ -860,7 +888,7 @@ GapSec=150
     EXPECT_EQ(settings::kBkColor.Read(), COLORREF(44 + 256 * 1 + 65536 * 2));
     EXPECT_DOUBLE_EQ(settings::kTopMargin.Read(), 1.25);
     EXPECT_DOUBLE_EQ(settings::kLeftMargin.Read(), 0.5);
-    EXPECT_DOUBLE_EQ(g.m_dBurnGapSec, 1.5);
+    EXPECT_DOUBLE_EQ(settings::kBurnGap.Read(), 1.5);
     EXPECT_EQ(g.m_nMMEPlayDev, 3);
     EXPECT_EQ(g_strTempPath, DefaultTempFolder());
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g.m_guidDevOut->data()), 6), outId);

@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "VideoFixtures.h"
 #include "platform/profile/Profile.h"
+#include "platform/profile/Setting.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -46,6 +47,8 @@ class PerTestSetUp final : public testing::EmptyTestEventListener {
     {
         g_testDir = std::make_unique<QTemporaryDir>();
         SetProfileFolder(g_testDir->path() + "/settings");
+        // Each test starts as a fresh program: no setting holds a value of an earlier test.
+        ForgetAllSettings();
         // The user's data and cache folders (presets, caches, the temp folder) are the test's
         // too: nothing a test saves there reaches the next test or the machine's real folder.
         qputenv("XDG_DATA_HOME", QFile::encodeName(g_testDir->path() + "/data"));
