@@ -34,8 +34,8 @@ CdRipAppSettings CdRipSettingsOf(const COvGlobals& g)
     s.openFiles = g.m_bRipOpenFiles;
     s.createPlaylist = g.m_bRipCreatePlaylist;
     s.autoLookup = g.m_bAutoCDDB;
-    s.useSounds = g.m_bUseSounds;
-    s.chimePath = g.m_strChimePath;
+    s.useSounds = settings::kUseSounds.Read();
+    s.chimePath = COvGlobals::ChimePath();
     s.tuneLibraryRoot = g.m_strTuneLibraryRoot;
     return s;
 }

@@ -5,7 +5,6 @@
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -35,39 +34,10 @@ QString TextFromFmt(const COvGlobals::FmtField& field)
     return COvGlobals::FmtFieldText(field);
 }
 
-// Bytes of a stored device id copied over the field (a short value fills only its length); a
-// missing value clears it.
-void GuidFromBytes(COvGlobals::DeviceGuid& guid, const QByteArray& bytes)
-{
-    if (bytes.isNull()) {
-        guid.fill(0);
-        return;
-    }
-    const auto count = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), guid.size());
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.constData()), count, guid.begin());
-}
-
-QByteArray BytesFromGuid(const COvGlobals::DeviceGuid& guid)
-{
-    return QByteArray(reinterpret_cast<const char*>(guid.data()),
-                      static_cast<qsizetype>(guid.size()));
-}
-
-QString ReadTempPath(const COvGlobals&)
-{
-    return TempFolderSetting();
-}
-
-QString ReadPresetPath(const COvGlobals&)
-{
-    return GetPresetFolder();
-}
-
-QString ReadTuneLibraryRoot(const COvGlobals& globals)
+QString ReadTuneLibraryRoot(const COvGlobals&)
 {
     const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-    return kTuneLibraryRoot.ReadOr(
-        COvGlobals::DefaultTuneLibraryRoot(music, globals.m_strTempPath));
+    return kTuneLibraryRoot.ReadOr(COvGlobals::DefaultTuneLibraryRoot(music, kTempPath.Read()));
 }
 
 // A refused mode, stored under either name, reads as the default.
@@ -157,13 +127,8 @@ COvGlobals::COvGlobals()
 
 int COvGlobals::Load()
 {
-    m_strProgramFolder = ProgramFolder();
-    m_strChimePath = m_strProgramFolder + QStringLiteral("/Chime.wav");
     LoadAllSettings();
     for (std::size_t i = 0; i < std::size(kSettingTable); ++i) LoadEntryAt(i);
-    m_bCutListMode = m_bSingleFileMode;
-    g_bLoopPreview = kLoopPreview.Read() ? 1 : 0;
-    g_strTempPath = TempFolderInUse(m_strTempPath);
     return 0;
 }
 
@@ -176,7 +141,6 @@ int COvGlobals::Save()
             },
             any);
     }
-    kLoopPreview.Write(g_bLoopPreview != 0);
     SaveSettingsAtExit();
     return 0;
 }
@@ -221,17 +185,6 @@ void COvGlobals::Set(SettingField<FmtField> field, const QString& text)
     SetEntry<FmtField>(field.Index(), text);
 }
 
-void COvGlobals::Set(SettingField<DeviceGuid> field, const DeviceGuid& value)
-{
-    SetEntry<DeviceGuid>(field.Index(), value);
-}
-
-void COvGlobals::SetSingleFileMode(bool on)
-{
-    Set(&COvGlobals::m_bSingleFileMode, on);
-    m_bCutListMode = on;
-}
-
 void COvGlobals::LoadSetting(SettingRef field)
 {
     LoadEntryAt(field.Index());
@@ -244,21 +197,12 @@ void COvGlobals::ReloadSettingsStoredOnChange()
             std::visit([](const auto& entry) { return entry.flags; }, kSettingTable[i]);
         if (flags & kOnSet) LoadEntryAt(i);
     }
-    m_bCutListMode = m_bSingleFileMode;
 }
 
 void COvGlobals::LoadEntryAt(std::size_t index)
 {
     std::visit([this](const auto& entry) { LoadEntry(entry, *this, Writable(this->*entry.field)); },
                kSettingTable[index]);
-}
-
-void COvGlobals::LoadDeviceSettings()
-{
-    LoadSetting(&COvGlobals::m_guidDevIn);
-    LoadSetting(&COvGlobals::m_guidDevOut);
-    LoadSetting(&COvGlobals::m_nMMERecDev);
-    LoadSetting(&COvGlobals::m_nMMEPlayDev);
 }
 
 double COvGlobals::ReadReal(const QString& section, const QString& name, const QString& defaultText)
@@ -287,15 +231,15 @@ bool COvGlobals::WriteColor(const QString& section, const QString& prefix, COLOR
     return WriteProfileColor(section, prefix, color);
 }
 
-bool COvGlobals::WriteGuid(const QString& name, const DeviceGuid& guid)
-{
-    return WriteProfileBinary(kSectionWavor, name, BytesFromGuid(guid));
-}
-
 QString COvGlobals::ProgramFolder()
 {
     if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
+}
+
+QString COvGlobals::ChimePath()
+{
+    return ProgramFolder() + QStringLiteral("/Chime.wav");
 }
 
 QString COvGlobals::DefaultTuneLibraryRoot(const QString& musicFolder, const QString& tempPath)

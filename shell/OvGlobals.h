@@ -4,12 +4,12 @@
 // that no writer can change a field without its stored value following, as and when its entry
 // says. Every subsystem reads the public fields directly, as plain values; the stored ones and
 // those Load derives are ReadOnlyField, which only COvGlobals writes, so a change outside it goes
-// through Set and a hand write does not compile. The program-wide values held outside the object
-// (temp folder, loop preview) are set by Load too.
+// through Set and a hand write does not compile.
 //
 // The settings that hold their own value (engine/SettingKeys.h: Setting, with listeners) have no
-// field here: Load reads them all, Save stores those stored at exit. The display, printing and
-// spectrogram settings are such; the rest are still entries of the table.
+// field here: Load reads them all, Save stores those stored at exit. The display, printing,
+// spectrogram, general page and sound device settings are such; the rest are still entries of
+// the table.
 #pragma once
 #include "engine/ShellServices.h"
 #include "library/TuneDbSettings.h"
@@ -72,7 +72,7 @@ public:
 
 class COvGlobals {
 public:
-    using DeviceGuid = std::array<std::uint8_t, 16>;    // a sound device id, stored as 16 bytes
+    using DeviceGuid = DeviceIdKey::Id;                 // a sound device id, stored as 16 bytes
     static constexpr int kFmtFieldSize = 5;             // 4 characters and the terminator
     using FmtField = std::array<QChar, kFmtFieldSize>;  // always ends in a null character
 
@@ -102,10 +102,11 @@ public:
 
     COvGlobals();
 
-    // Reads every entry of the table into its field, in the table's order, then sets the values
-    // of the session derived from them, g_strTempPath and g_bLoopPreview. Returns 0.
+    // Loads every setting, then reads every entry of the table into its field, in the table's
+    // order. Returns 0.
     int Load();
-    // Writes the entries the table marks as stored at exit, and g_bLoopPreview. Returns 0.
+    // Writes the entries the table marks as stored at exit and the settings stored at exit.
+    // Returns 0.
     int Save();
 
     // A change of one setting: the field takes the value, and the store its stored form when the
@@ -115,20 +116,12 @@ public:
     void Set(SettingField<double> field, double value);
     void Set(SettingField<QString> field, const QString& value);
     void Set(SettingField<FmtField> field, const QString& text);  // as SetFmtField cuts it
-    void Set(SettingField<DeviceGuid> field, const DeviceGuid& value);
-    // Single-file mode on or off: Set of the stored setting, and the cut list mode with it.
-    void SetSingleFileMode(bool on);
     // Reads one entry of the table from the store into its field, as Load does.
     void LoadSetting(SettingRef field);
     // Reads again every setting stored as it changes: the store holds its current value, which
     // a command or window outside this object may have written through the setting's key (Lock
     // Markers does). Preferences shows and writes back what this gives.
     void ReloadSettingsStoredOnChange();
-
-    // Wavor / "GuidDevIn", "GuidDevOut" (at most 16 bytes each; a missing value clears the field, a
-    // short one fills only its length) and "MMERecDev", "MMEPlayDev" (0 = default device; a
-    // negative position loads as 0).
-    void LoadDeviceSettings();
 
     // Conversions of the stored formats, for every reader and writer of these settings. A real
     // stored as decimal text: the leading number, 0 when there is none.
@@ -141,11 +134,11 @@ public:
     // A colour stored as prefix + "R", "G", "B", each component cut to its low 8 bits.
     static COLORREF ReadColor(const QString& section, const QString& prefix, COLORREF defaultColor);
     static bool WriteColor(const QString& section, const QString& prefix, COLORREF color);
-    // Wavor / name as 16 bytes.
-    static bool WriteGuid(const QString& name, const DeviceGuid& guid);
 
     // The program file's folder, no trailing '/'.
     static QString ProgramFolder();
+    // The sound played when a disc is ripped or burnt: Chime.wav in the program's folder.
+    static QString ChimePath();
     // The tune library root when none is stored: the music folder, or the temp folder when the
     // music folder is unknown (empty), followed by "/ZA7/".
     static QString DefaultTuneLibraryRoot(const QString& musicFolder, const QString& tempPath);
@@ -162,19 +155,6 @@ public:
     // shell/OvGlobalsTable.h, which gives its key (value name, default, rule) and conversion; the
     // constructor sets every one to its key's default. Read them directly, as plain values; change
     // them only through Set (a write elsewhere does not compile).
-    ReadOnlyField<int> m_nAutoSaveDefault;
-    ReadOnlyField<int> m_nReactionTime;  // ms
-    ReadOnlyField<int> m_nAskSaveCutList;
-    ReadOnlyField<int> m_nPlayFromCursor;
-    ReadOnlyField<int> m_nVuScale;
-    ReadOnlyField<bool> m_bUseStatusProgress;
-    ReadOnlyField<bool> m_bRecallLastPreset;
-    ReadOnlyField<bool> m_bOpenLastEdited;
-    ReadOnlyField<bool> m_bTrackPlayback;
-    ReadOnlyField<bool> m_bReInitOnPlay;
-    ReadOnlyField<int> m_nPreRollBuffs;      // at most 18
-    ReadOnlyField<QString> m_strPresetPath;  // its default is known at run time: set by Load
-    ReadOnlyField<QString> m_strTempPath;    // its default is known at run time: set by Load
     // Its default is known at run time: set by Load. Ends in '/'.
     ReadOnlyField<QString> m_strTuneLibraryRoot;
     ReadOnlyField<FmtField> m_szFmtList;
@@ -183,16 +163,6 @@ public:
     ReadOnlyField<int> m_nUseDirTagInfo;
     ReadOnlyField<bool> m_bCheckForDupes;
     ReadOnlyField<bool> m_bViewPlaylist;
-    // 1 DirectSound-style device, 0 multimedia wave devices.
-    ReadOnlyField<int> m_nDriverTechnology;
-    ReadOnlyField<DeviceGuid> m_guidDevOut;
-    ReadOnlyField<DeviceGuid> m_guidDevIn;
-    ReadOnlyField<int> m_nMMERecDev;   // list position, 0 = default device
-    ReadOnlyField<int> m_nMMEPlayDev;  // list position, 0 = default device
-    ReadOnlyField<bool> m_bUseSounds;
-    ReadOnlyField<bool> m_bSingleFileMode;
-    // One bit per optional warning, set = shown; never written.
-    ReadOnlyField<unsigned> m_nWarningFlags;
 
     // The WMA encoder's choices.
     ReadOnlyField<int> m_nWMACodecIdx;   // list index, >= 0
@@ -217,14 +187,6 @@ public:
     ReadOnlyField<int> m_nBurnConnectType;
     ReadOnlyField<bool> m_bBurnWriteCDText;
     ReadOnlyField<double> m_dBurnGapSec;  // seconds, 0..20; stored in hundredths
-
-    // Values Load derives, read-only like the stored ones: Load sets them, and SetSingleFileMode
-    // keeps the cut list mode in step.
-    ReadOnlyField<QString> m_strProgramFolder;
-    ReadOnlyField<QString> m_strChimePath;
-    // The cut list mode, named apart from single-file mode because fast editing is what keeps a
-    // cut list; it has no stored value of its own and follows m_bSingleFileMode everywhere.
-    ReadOnlyField<bool> m_bCutListMode;
 
     // Values of the session alone, never stored: a write passes no store by, so they stay plain
     // fields (the tune library's services set m_bTuneLibraryOpen as its window opens and closes).

@@ -2,37 +2,19 @@
 // section, value name, default and rule: engine/SettingKeys.h), the field that holds it, when its
 // stored value is written, and, where the field's form differs from the stored one, the conversion.
 // The constructor's defaults, Load, Save and COvGlobals::Set all walk this one list; a field with
-// no entry cannot be passed to Set. The entries are in load order (the tune library's default
-// root is made from the temp folder, so the temp folder comes first).
+// no entry cannot be passed to Set. The entries are in load order.
 #pragma once
 #include "OvGlobals.h"
 #include "engine/SettingKeys.h"
 #include "platform/profile/Profile.h"
 #include "platform/text/LeadingNumber.h"
 
-#include <QByteArray>
 #include <concepts>
-#include <cstdlib>
 #include <iterator>
 #include <type_traits>
 #include <variant>
 
 namespace ovglobals_table {
-
-// A device id: bytes stored under a value name of "Wavor" as they are; a missing value reads as a
-// null array.
-struct DeviceIdKey {
-    const char* name;
-
-    QByteArray Read() const { return GetProfileBinary(kSectionWavor, name, QByteArray()); }
-    bool Write(const QByteArray& bytes) const
-    {
-        return WriteProfileBinary(kSectionWavor, name, bytes);
-    }
-};
-
-inline constexpr DeviceIdKey kGuidDevIn{kValueGuidDevIn};  // 16 bytes
-inline constexpr DeviceIdKey kGuidDevOut{kValueGuidDevOut};
 
 // What a missing value reads as, in the form the key reads: the default each key holds.
 inline int DefaultOf(const IntKey& key)
@@ -43,17 +25,9 @@ inline bool DefaultOf(const BoolKey& key)
 {
     return key.defaultValue;
 }
-inline QByteArray DefaultOf(const DeviceIdKey&)
-{
-    return {};
-}
 inline QString DefaultOf(const StringKey& key)
 {
     return key.defaultValue ? QString::fromUtf8(key.defaultValue) : QString();
-}
-inline unsigned DefaultOf(const UnsignedTextKey& key)
-{
-    return unsigned(std::strtoul(key.defaultText, nullptr, 0));
 }
 
 // When a setting's stored value is written is a rule of the setting, as its default is: some are
@@ -112,21 +86,15 @@ constexpr bool kWritable = requires(const Key& key,
         } -> std::same_as<bool>;
 };
 
-using AnySettingEntry =
-    std::variant<SettingEntry<IntKey, int>, SettingEntry<IntKey, double>,
-                 SettingEntry<BoolKey, bool>, SettingEntry<UnsignedTextKey, unsigned>,
-                 SettingEntry<StringKey, QString>, SettingEntry<StringKey, COvGlobals::FmtField>,
-                 SettingEntry<DeviceIdKey, COvGlobals::DeviceGuid>>;
+using AnySettingEntry = std::variant<SettingEntry<IntKey, int>, SettingEntry<IntKey, double>,
+                                     SettingEntry<BoolKey, bool>, SettingEntry<StringKey, QString>,
+                                     SettingEntry<StringKey, COvGlobals::FmtField>>;
 
 // Conversions and readers of the entries below (shell/OvGlobals.cpp).
 void SecondsFromHundredths(double& seconds, const int& hundredths);
 int HundredthsFromSeconds(const double& seconds);
 void FmtFromText(COvGlobals::FmtField& field, const QString& text);
 QString TextFromFmt(const COvGlobals::FmtField& field);
-void GuidFromBytes(COvGlobals::DeviceGuid& guid, const QByteArray& bytes);
-QByteArray BytesFromGuid(const COvGlobals::DeviceGuid& guid);
-QString ReadTempPath(const COvGlobals&);
-QString ReadPresetPath(const COvGlobals&);
 QString ReadTuneLibraryRoot(const COvGlobals& globals);  // its default follows the temp folder
 int ReadBurnMode(const COvGlobals&);                     // "DAO" when "Mode" is missing
 
@@ -136,21 +104,10 @@ using G = COvGlobals;
 // clang-format off
 inline constexpr AnySettingEntry kSettingTable[] = {
     // Folders and texts.
-    Row(kTempPath,          &G::m_strTempPath,          kOnSet | kAtExit).ReadBy(ReadTempPath),
-    Row(kPresetPath,        &G::m_strPresetPath,        kOnSet | kAtExit).ReadBy(ReadPresetPath),
     Row(kTuneLibraryRoot,   &G::m_strTuneLibraryRoot,   kAtExit).ReadBy(ReadTuneLibraryRoot),
     Row(kRipFormat,         &G::m_strRipFormat,         kAtExit),
     Row(kFmtList,           &G::m_szFmtList,            kAtExit).Converted(FmtFromText, TextFromFmt),
     Row(kFmtCheck,          &G::m_szFmtCheck,           kAtExit).Converted(FmtFromText, TextFromFmt),
-    // Sound devices.
-    Row(kGuidDevIn,         &G::m_guidDevIn,            kAtExit).Converted(GuidFromBytes, BytesFromGuid),
-    Row(kGuidDevOut,        &G::m_guidDevOut,           kAtExit).Converted(GuidFromBytes, BytesFromGuid),
-    Row(kMMERecDev,         &G::m_nMMERecDev,           kAtExit),
-    Row(kMMEPlayDev,        &G::m_nMMEPlayDev,          kAtExit),
-    Row(kDriverTechnology,  &G::m_nDriverTechnology),  // stored with the ids by SaveDeviceSettings
-    Row(kPreRollBuffs,      &G::m_nPreRollBuffs,        kOnSet),
-    Row(kReInitDSPlay,      &G::m_bReInitOnPlay,        kOnSet),
-    Row(kUseSounds,         &G::m_bUseSounds,           kOnSet | kAtExit),
     // Encoders.
     Row(kWMACodecIdx,       &G::m_nWMACodecIdx,         kAtExit),
     Row(kWMAFormatIdx,      &G::m_nWMAFormatIdx,        kAtExit),
@@ -176,18 +133,6 @@ inline constexpr AnySettingEntry kSettingTable[] = {
     Row(kBurnWriteCDText,   &G::m_bBurnWriteCDText,     kAtExit),
     Row(kBurnMode,          &G::m_nBurnMode,            kAtExit).ReadBy(ReadBurnMode),
     Row(kBurnGap,           &G::m_dBurnGapSec,          kAtExit).Converted(SecondsFromHundredths, HundredthsFromSeconds),
-    // Editing and the general page.
-    Row(kSingleFileMode,    &G::m_bSingleFileMode,      kOnSet),
-    Row(kAskSaveCutList,    &G::m_nAskSaveCutList,      kOnSet),
-    Row(kAutoSaveDefault,   &G::m_nAutoSaveDefault,     kOnSet),
-    Row(kReactionTime,      &G::m_nReactionTime,        kOnSet),
-    Row(kVuScale,           &G::m_nVuScale,             kOnSet),
-    Row(kPlayFromCursor,    &G::m_nPlayFromCursor,      kOnSet),
-    Row(kRecallLastPreset,  &G::m_bRecallLastPreset,    kOnSet),
-    Row(kUseStatusProgress, &G::m_bUseStatusProgress,   kOnSet),
-    Row(kOpenLastEdited,    &G::m_bOpenLastEdited,      kAtExit),
-    Row(kTrackPlayback,     &G::m_bTrackPlayback,       kAtExit),
-    Row(kWarningFlags,      &G::m_nWarningFlags),
 };
 // clang-format on
 

@@ -21,6 +21,8 @@ enum class SettingStore : unsigned {
     kOnChange = 1,  // each Write stores it
     kAtExit = 2,    // SaveSettingsAtExit stores it
     kOnChangeAndAtExit = 3,
+    // Neither: the setting's owner writes its key (StoredKey) when it must, or nobody does.
+    kByOwner = 0,
 };
 
 // The program's settings as one list: what start-up and exit walk. A Setting is in it from its
@@ -113,7 +115,7 @@ public:
             std::lock_guard lock(m_mutex);
             const std::optional<Value> before = m_value;
             m_unsaved = false;
-            m_count = ~0ull;  // read again, whatever the store's count
+            m_count = kReadAgain;
             changed = before.has_value() && *before != HeldLocked();
         }
         if (changed) m_listeners.Notify();
@@ -121,8 +123,10 @@ public:
 
     void SaveAtExit() override
     {
-        if (!Stores(SettingStore::kAtExit)) return;
-        Key::Write(Read());
+        if constexpr (requires(const Key& k, const Value& v) { k.Write(v); }) {
+            if (!Stores(SettingStore::kAtExit)) return;
+            Key::Write(Read());
+        }
         std::lock_guard lock(m_mutex);
         m_unsaved = false;
     }
@@ -144,11 +148,15 @@ private:
         return (unsigned(m_options.store) & unsigned(when)) != 0;
     }
 
-    // The held value, read from the store when none is held or the store changed under it.
+    // The held value, read from the store when none is held or the store changed under it. A
+    // setting not stored as it changes keeps what it read until Load reads it again: the file
+    // gets the value in memory at exit, as the program has held it since start-up.
     const Value& HeldLocked() const
     {
         const unsigned long long count = setting_detail::StoreChangeCount();
-        if (m_value && (m_unsaved || m_count == count)) return *m_value;
+        const bool held = m_unsaved || m_count == count ||
+                          (!Stores(SettingStore::kOnChange) && m_count != kReadAgain);
+        if (m_value && held) return *m_value;
         m_value = ReadStored();
         m_count = count;
         return *m_value;
@@ -162,6 +170,8 @@ private:
         }
         return Key::Read();
     }
+
+    static constexpr unsigned long long kReadAgain = ~0ull;  // whatever the store's count
 
     Options m_options;
     mutable std::mutex m_mutex;

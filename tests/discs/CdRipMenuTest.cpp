@@ -70,7 +70,7 @@ protected:
         g.Set(&COvGlobals::m_bAutoCDDB, false);
         g.Set(&COvGlobals::m_bRipOpenFiles, true);
         g.Set(&COvGlobals::m_bRipCreatePlaylist, true);
-        g.Set(&COvGlobals::m_bUseSounds, false);
+        settings::kUseSounds.Write(false);
         TestMessages().Clear();
     }
     void TearDown() override

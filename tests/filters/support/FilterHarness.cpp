@@ -110,14 +110,14 @@ namespace {
 // The program-wide run switches (the loop publishes its run's mode and selective switch),
 // restored when the run ends.
 struct RunSwitches {
-    int loop = g_bLoopPreview;
+    int loop = settings::kLoopPreview.Read();
     int mode = g_nChannelMode;
     bool selective = g_bSelectiveFiltering;
     bool left = g_bLeftOnly;
     bool right = g_bRightOnly;
     ~RunSwitches()
     {
-        g_bLoopPreview = loop;
+        settings::kLoopPreview.Write(loop);
         g_nChannelMode = mode;
         g_bSelectiveFiltering = selective;
         g_bLeftOnly = left;
@@ -141,7 +141,7 @@ FilterRunResult_ RunOnAudio(COvFilter* filter, IFilterChainRun* chain, const Tes
     QFile::remove(out);  // a run after a run: no overwrite question
     if (options.selective && !WriteTestWav(out, input)) return run;
     RunSwitches saved;
-    g_bLoopPreview = 0;
+    settings::kLoopPreview.Write(0);
     g_bLeftOnly = options.leftOnly;
     g_bRightOnly = options.rightOnly;
     g_bAbort = 0;
