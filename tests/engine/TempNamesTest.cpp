@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +115,31 @@ TEST_F(TempNamesTest, TempNamesAreFreeDistinctAndInTheTempFolder)
     const QString second = MakeTempWaveName();  // the first one is not written yet
     EXPECT_TRUE(shape.match(second).hasMatch()) << second.toStdString();
     EXPECT_NE(first, second);
+    EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
+// The temp folder has one home, its setting: a folder written through the setting (as Preferences
+// does) is where the next temp wave goes, on any thread; a folder open to all (as /tmp is) gives
+// the user's own folder inside it, and writing the setting back moves them home again.
+TEST_F(TempNamesTest, TheNextTempWaveGoesWhereTheSettingNowSays)
+{
+    const QString first = MakeTempWaveName();
+    ASSERT_TRUE(first.startsWith(TestFolder() + "/temp/ovtmp")) << first.toStdString();
+
+    const QString open = TestFolder() + "/open";
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 01777), 0);
+    settings::kTempPath.Write(open);
+    const QString own = open + QStringLiteral("/wavor-%1").arg(::geteuid());
+    QString onThread;
+    std::thread reader([&] { onThread = TempFolder(); });
+    reader.join();
+    EXPECT_EQ(onThread, own);
+    EXPECT_TRUE(MakeTempWaveName().startsWith(own + "/ovtmp"));
+    EXPECT_EQ(settings::kTempPath.Read(), open) << "the setting keeps the user's choice";
+
+    settings::kTempPath.Write(TestFolder() + "/temp");
+    EXPECT_TRUE(MakeTempWaveName().startsWith(TestFolder() + "/temp/ovtmp"));
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
