@@ -2,9 +2,9 @@
 // is an entry of one table (shell/OvGlobalsTable.h: key, field, when it is stored, conversion),
 // which the constructor (defaults), Load (start-up), Save (exit) and Set (a change) all walk, so
 // that no writer can change a field without its stored value following, as and when its entry
-// says. Every subsystem reads the public fields directly, as plain values; the stored ones and
-// those Load derives are ReadOnlyField, which only COvGlobals writes, so a change outside it goes
-// through Set and a hand write does not compile.
+// says. Every subsystem reads the public fields directly, as plain values; the stored ones are
+// ReadOnlyField, which only COvGlobals writes, so a change outside it goes through Set and a hand
+// write does not compile.
 //
 // The settings that hold their own value (engine/SettingKeys.h: Setting, with listeners) have no
 // field here: Load reads them all, Save stores those stored at exit. The display, printing,
