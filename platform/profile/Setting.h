@@ -74,7 +74,8 @@ public:
 
     Setting(const Key& key, Options options = {}) : Key(key), m_options(options) {}
 
-    // The value in memory: the stored one unless a Write not yet stored changed it.
+    // The value in memory: the stored one unless a Write not yet stored changed it. A setting not
+    // stored as it changes gives what Load read or a Write gave, until the next Load.
     Value Read() const
     {
         std::lock_guard lock(m_mutex);
