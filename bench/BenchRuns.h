@@ -23,11 +23,12 @@
 #include <fstream>
 #include <vector>
 
-// One run of filter over [startByte, endByte) of input (0, 0: all of it) into output ("" = no
+// One run of filter over [startByte, endByte) of input (by default all of it) into output ("" = no
 // output file); the block loop's result code (kRunOk when it ran). An existing output is
 // replaced.
 inline int RunThroughBlockLoop(COvFilter& filter, int type, const QString& input,
-                               const QString& output, uint32_t startByte = 0, uint32_t endByte = 0)
+                               const QString& output, uint32_t startByte = 0,
+                               uint32_t endByte = kRunToDataEnd)
 {
     if (!output.isEmpty()) QFile::remove(output);  // the block loop would ask before overwriting
     CWaveBuffer source(4096, 4096);

@@ -2,13 +2,14 @@
 // on the active pane's selection: the clipboard edits (Copy, Cut, Paste Over, Paste Insert,
 // Paste Mix), the range edits (Mute, Insert Silence, Gain Normalize) and the short repairs
 // (Interpolate, Bleep, the pencil's stroke), the fade and crossfade windows' edits, Reverse and
-// the pieces of Chop. It has two forms, and the document picks one when it learns its mode (on
-// open): DocEditsInPlace (source/destination mode: each edit records its undo step and rewrites
-// the active pane's file) and DocFastEdit (fast edit: each edit queues one edit in the source's
-// cut list). This class does the steps both forms share (taking the target, the dialogs and
-// questions, the temp waves the edits are made from, Copy) and hands each edit's range to its
-// form; the windows only gather an edit's values and call it here. The document registers the
-// commands that reach these. GUI thread only.
+// the pieces of Chop, and the undoing of edits. It has two forms, and the document picks one when
+// it learns its mode (on open): DocEditsInPlace (source/destination mode: each edit records its
+// undo step and rewrites the active pane's file; undo restores steps) and DocFastEdit (fast edit:
+// each edit queues one edit in the source's cut list; undo drops the newest). This class does the
+// steps both forms share (taking the target, the dialogs and questions, the temp waves the edits
+// are made from, Copy) and hands each edit's range to its form; the windows only gather an
+// edit's values and call it here. The document registers the commands that reach these. GUI
+// thread only.
 #pragma once
 #include "FadeShape.h"
 
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CWavorDoc;
 class CWaveDisp;
@@ -63,6 +65,27 @@ public:
     // One piece of Chop: [start, end) of the active pane's recording `file` copied into the new
     // wave `piece` (in fast edit from the edited stream, queued edits included).
     bool CopyChopPiece(const QString& file, const QString& piece, uint32_t start, uint32_t end);
+    // The crossfade window's source-into-destination run: the source pane's selection blended
+    // into the destination pane's with CWaveUtils::Crossfade's levels and curve, written over the
+    // destination (which may grow) with no undo step, or with `preview` only played. Only a
+    // document with a destination has one to write (never in fast edit). False when nothing was
+    // done (no destination, stopped through g_bAbort, or failed).
+    bool CrossfadeIntoDestination(const std::array<int, 4>& percent, int curve, bool preview);
+
+    // Undo (the forms' own; the document's Edit menu builds its popup from UndoEntries).
+    struct UndoEntry {
+        unsigned id;  // the popup entry's command, DocCmd::kUndoStepFirst + n
+        QString text;
+    };
+    // In place one entry per step of the history, newest first, each described with its pane;
+    // in fast edit the one entry "Undo Last Edit".
+    virtual std::vector<UndoEntry> UndoEntries() const = 0;
+    // A popup entry chosen: in place the steps from the newest down to the chosen one; in fast
+    // edit the newest queued edit dropped, whichever entry.
+    virtual void UndoEntryChosen(unsigned id) = 0;
+    // "Undo Last Edit": in place the newest step, when there is one; in fast edit the newest
+    // queued edit (never the recording itself).
+    virtual void UndoLastEdit() = 0;
 
 protected:
     // The form's part of each edit, once the shared steps have taken the target and made what

@@ -2,13 +2,18 @@
 // document's edits (DocEdits.h): each records its undo step in the document's history first and
 // goes through the engine's range edits, which rebuild the file in a copy and rename it over the
 // original, so a failure leaves the file (and the markers) as they were and drops the step
-// again. GUI thread only.
+// again. Undo restores those steps (DocEditsInPlaceUndo.cpp). GUI thread only.
 #pragma once
 #include "DocEdits.h"
 
 class DocEditsInPlace final : public DocEdits {
 public:
     using DocEdits::DocEdits;
+
+    // DocEdits' undo, over the document's history of steps.
+    std::vector<UndoEntry> UndoEntries() const override;
+    void UndoEntryChosen(unsigned id) override;
+    void UndoLastEdit() override;
 
 protected:
     bool TakeSelection(EditTarget& target) override;

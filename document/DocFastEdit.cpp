@@ -6,6 +6,7 @@
 // cut from the edited stream.
 #include "ClipboardWave.h"
 #include "DocFastEdit.h"
+#include "DocumentCommandIds.h"
 #include "EditTarget.h"
 #include "WavorDoc.h"
 #include "WavorView.h"
@@ -63,6 +64,21 @@ void DocFastEdit::DiscardEditsFrom(int index)
     m_source.Edits().DiscardEditsFrom(index);
     m_doc.SetModifiedFlag(true);
     RefreshSourcePane();
+}
+
+std::vector<DocEdits::UndoEntry> DocFastEdit::UndoEntries() const
+{
+    return {{DocCmd::kUndoStepFirst + 1, QStringLiteral("Undo Last Edit")}};
+}
+
+void DocFastEdit::UndoEntryChosen(unsigned)
+{
+    UndoLastEdit();
+}
+
+void DocFastEdit::UndoLastEdit()
+{
+    DiscardEditsFrom(-1);  // the newest edit of the cut list
 }
 
 // The source pane after the edited stream changed: its length, selection, markers and peaks.

@@ -42,6 +42,11 @@ public:
     // The source pane after the edited stream changed: its length, selection, markers, peaks.
     void RefreshSourcePane(uint32_t visibleEnd = 0);
 
+    // DocEdits' undo: the popup's one entry and Undo Last Edit both drop the newest queued edit.
+    std::vector<UndoEntry> UndoEntries() const override;
+    void UndoEntryChosen(unsigned id) override;
+    void UndoLastEdit() override;
+
 protected:
     // The fast-edit form of each edit (DocFastEdit.cpp; the repairs, the pencil, the fade and
     // the crossfade in DocFastEditRepair.cpp). A failure shows its message (1415 unless another

@@ -4,6 +4,7 @@
 // result goes. The run driver (CFrameRunDriver, shell/FrameRunDriver.h) takes it from there.
 #pragma once
 #include "engine/ChannelMode.h"
+#include "filters/framework/FilterRunContext.h"
 
 #include <QString>
 
@@ -16,7 +17,7 @@ struct DocRunRequest {
     CWaveBuffer* source = nullptr;  // the document's source, its format read, closed
     QString destination;            // the document's destination; empty: none yet
     uint32_t start = 0;             // bytes of the source's data, on a frame's start
-    uint32_t end = 0;               // bytes, on a frame's start; 0: to the end of the data
+    uint32_t end = kRunToDataEnd;   // exclusive, on a frame's start, or kRunToDataEnd
     ChannelMode channelMode = ChannelMode::kMonoToMono;  // resolved: never kBySource
     bool singleFile = false;  // fast edit: the result becomes an edit of the source's cut list
     bool selective = false;   // two files in sync: the range is written into the destination

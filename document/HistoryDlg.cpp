@@ -3,6 +3,7 @@
 
 #include "WavorDoc.h"
 
+#include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "platform/controls/DrawTextFlags.h"
 #include "platform/controls/ListBoxEBX.h"
@@ -46,10 +47,15 @@ CHistoryDlg::CHistoryDlg(QWidget* parent) : QDialog(parent), m_list(new CListBox
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { OnDoubleClick(m_list->row(item)); });
     g_pHistoryList = this;
+    m_colours = std::make_unique<SettingWatch>([this] {
+        if (m_list->currentRow() >= 0) SelectEntry(m_list->currentRow());
+    });
+    m_colours->Watch(settings::kWfmColor, settings::kFgColor);
 }
 
 CHistoryDlg::~CHistoryDlg()
 {
+    m_colours.reset();
     if (g_pHistoryList == this) g_pHistoryList = nullptr;
     if (g_pHistoryDlg == this) g_pHistoryDlg = nullptr;
 }

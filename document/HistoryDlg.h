@@ -4,13 +4,17 @@
 // and shows the recording as it was after that entry; a double click (after asking) or the
 // context menu's "Delete" discards the entries from that line on. The cut list fills it
 // through g_pHistoryList; it exists at most once (g_pHistoryDlg) and keeps its place and size
-// in section "HistoryDlg". GUI thread only.
+// in section "HistoryDlg". The lines take new display colours as soon as they change. GUI
+// thread only.
 #pragma once
 #include "EditHistoryList.h"
 
+#include "platform/profile/SettingWatch.h"
 #include "platform/ui/DialogPosition.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class CListBoxEBX;
 
@@ -44,6 +48,7 @@ protected:
 private:
     CListBoxEBX* m_list;
     CDialogPosition m_position;
+    std::unique_ptr<SettingWatch> m_colours;  // ended first by the destructor
 };
 
 extern CHistoryDlg* g_pHistoryDlg;

@@ -254,8 +254,11 @@ void CWaveDispPainter::Picture::DrawTimeAxisLabels()
     const QRect strip(m_plot.left, m_plot.bottom, m_plot.Width(), height);
     m_p.setPen(Qt::black);
     const QString first = m_pane.Text().FormatPosition(m_pane.XToPosition(m_plot.left));
+    const QString last = m_pane.Text().FormatPosition(m_pane.XToPosition(m_plot.right));
     m_p.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, first);
-    const int W = m_metrics.horizontalAdvance(first);
+    // A frame count grows along the axis ("0" ... "132300"): every label's cell is as wide as the
+    // widest, the last, or the labels between are cut to the first one's width.
+    const int W = std::max(m_metrics.horizontalAdvance(first), m_metrics.horizontalAdvance(last));
     const int free = m_plot.right - (2 * W + m_plot.left);
     if (W > 0 && W < free) {
         int a = free;
@@ -274,8 +277,7 @@ void CWaveDispPainter::Picture::DrawTimeAxisLabels()
         }
     }
     m_p.setPen(Qt::black);
-    m_p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter,
-                 m_pane.Text().FormatPosition(m_pane.XToPosition(m_plot.right)));
+    m_p.drawText(strip, Qt::AlignRight | Qt::AlignVCenter, last);
 }
 
 void CWaveDispPainter::Picture::DrawSpectrogram()

@@ -116,8 +116,10 @@ public:
     // Plays the active pane's marked area unless the transport plays or is paused.
     void PlayMarkedArea();
 
-    // Undo (WavorDocUndo.cpp). UndoStep undoes the steps newest first down to the chosen one
-    // (id 34000 + index); a step whose restore fails stays, and so do the older ones.
+    // Undo (WavorDocUndo.cpp), in the edit form's way (DocEdits.h): UndoStep is the undo
+    // popup's entry `id`, in place the steps newest first down to the chosen one (id 34000 +
+    // index; a step whose restore fails stays, and so do the older ones), in fast edit the
+    // newest queued edit dropped; OnUndoLastEdit is "Undo Last Edit".
     void UndoStep(unsigned id);
     void OnUndoLastEdit();
     void RebuildUndoMenu();

@@ -31,10 +31,12 @@ DocRunRequest CWavorDoc::MakeRunRequest(ChannelMode asked, const IFilterChainRun
     } else if (const CWavorView* view = GetView()) {
         const CWavorView::PaneState pane = view->ActivePaneState();
         request.start = pane.selStart;
-        request.end = pane.selEnd;
+        // A pane whose selection has no end (nothing selected) runs to the end of the data.
+        if (pane.selEnd != 0) request.end = pane.selEnd;
     }
     request.start = AlignDownToFrame(request.start, source.GetBlockAlign());
-    request.end = AlignDownToFrame(request.end, source.GetBlockAlign());
+    if (request.end != kRunToDataEnd)
+        request.end = AlignDownToFrame(request.end, source.GetBlockAlign());
     request.channelMode = ResolveRunChannelMode(chain, asked, source.GetChannels());
     return request;
 }

@@ -1,15 +1,13 @@
-// document/WavorDocUndo.cpp — the document's side of the undo history: the undo popup of the
-// Edit menu (rebuilt whenever the Mute command's state is asked for), undoing a chosen step and
-// "Undo Last Edit", and redrawing the pane a step belonged to.
+// document/WavorDocUndo.cpp — the document's side of undo: the undo popup of the Edit menu
+// (rebuilt whenever the Mute command's state is asked for) lists the edit form's entries, and a
+// chosen entry and "Undo Last Edit" go to the form (DocEdits.h), which undoes in its own way.
 #include "DocumentCommandIds.h"
 #include "WavorDoc.h"
-#include "WavorView.h"
 
 #include "platform/ui/UiApp.h"
 #include "platform/ui/UiMainFrame.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 
 namespace {
@@ -23,25 +21,6 @@ QMenu* MenuHolding(QAction* action)
     for (QObject* object : action->associatedObjects())
         if (auto* menu = qobject_cast<QMenu*>(object)) return menu;
     return nullptr;
-}
-
-// After an undo: the pane shows the same stretch again, grown by a re-inserted cut.
-void RefreshAfterUndo(CWaveDisp& pane, int code, uint32_t start, uint32_t end)
-{
-    uint32_t visibleEnd = pane.GetVisibleEnd();
-    pane.RefreshLength();
-    if (code == CUndo::kCut) {
-        pane.UpdatePeakFile(pane.GetVisibleStart(), 0);
-        visibleEnd += end - start;
-    } else if (code == CUndo::kPasteInsert) {
-        pane.UpdatePeakFile(std::min(start, pane.GetLength()), 0);
-    } else {
-        pane.UpdatePeakFile(pane.GetVisibleStart(), pane.GetVisibleEnd());
-    }
-    if (pane.GetSelEnd() > pane.GetLength()) pane.SetSelectionEnd(pane.GetLength());
-    if (pane.GetSelStart() > pane.GetSelEnd()) pane.SetSelectionStart(pane.GetSelEnd());
-    pane.SetVisibleRange(pane.GetVisibleStart(), visibleEnd);
-    pane.Invalidate();
 }
 
 }  // namespace
@@ -63,31 +42,12 @@ void CWavorDoc::RegisterUndoCommands()
 
 void CWavorDoc::UndoStep(unsigned id)
 {
-    if (m_fastEdit.IsOn()) return OnUndoLastEdit();  // the popup's one entry
-    const int index = int(id) - int(DocCmd::kUndoStepFirst);
-    if (index < 0 || index >= m_undo.GetCount()) return;
-    CWavorView* view = GetView();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The newer steps were recorded on the bytes the older one's range now holds: they go
-    // first, newest first. A failed restore stops here and keeps its step (its temp wave is
-    // the only copy of those bytes).
-    for (int k = 0; k <= index; ++k) {
-        uint32_t start = 0, end = 0;
-        const bool source = m_undo.IsSourceStep(0) != 0;
-        const int code = m_undo.Undo(0, &start, &end);
-        if (code >= 0) m_undo.RemoveStep(0);
-        if (view)
-            RefreshAfterUndo(source ? view->SourcePane() : view->DestPane(), code, start, end);
-        if (code < 0) break;
-    }
-    QApplication::restoreOverrideCursor();
+    m_edits->UndoEntryChosen(id);
 }
 
 void CWavorDoc::OnUndoLastEdit()
 {
-    if (m_fastEdit.IsOn())
-        return m_fastEdit.DiscardEditsFrom(-1);  // the newest edit of the cut list
-    if (m_undo.GetCount() > 0) UndoStep(DocCmd::kUndoStepFirst);
+    m_edits->UndoLastEdit();
 }
 
 void CWavorDoc::RebuildUndoMenu()
@@ -106,14 +66,8 @@ void CWavorDoc::RebuildUndoMenu()
     }
     auto* popup = new QMenu(kUndoPopupText, edit);
     popup->setObjectName(QLatin1String(kUndoPopupName));
-    if (m_fastEdit.IsOn()) {
-        popup->addAction(
-            frame->CommandAction(DocCmd::kUndoStepFirst + 1, QStringLiteral("Undo Last Edit")));
-    } else {
-        for (int i = 0; i < m_undo.GetCount(); ++i)
-            popup->addAction(frame->CommandAction(DocCmd::kUndoStepFirst + unsigned(i),
-                                                  m_undo.Describe(i, true)));
-    }
+    for (const DocEdits::UndoEntry& entry : m_edits->UndoEntries())
+        popup->addAction(frame->CommandAction(entry.id, entry.text));
     edit->insertMenu(edit->actions().value(0), popup);
     frame->BindMenu(popup);
 }

@@ -93,10 +93,14 @@ CWavorView::CWavorView(CWavorDoc* document, QWidget* parent)
         return 0;
     });
     RegisterCommands();
+    WatchSettings();
 }
 
 CWavorView::~CWavorView()
 {
+    // No change of a setting reaches the view while it is torn down.
+    m_displayWatch.reset();
+    m_spectrogramWatch.reset();
     // The display areas paint from the pane models, which are members: they go first. The
     // other widgets of the panes are children of this view and go with it.
     ReleaseTransportBuffer();
@@ -205,16 +209,34 @@ void CWavorView::ApplySpectrogramSettings(CWaveDisp& pane)
                                              kSpectroFDef.Read(), kSpectroLogAmp.Read() != 0);
 }
 
-void CWavorView::ApplyPreferences()
+void CWavorView::WatchSettings()
 {
-    for (CWaveDisp* pane : {&m_source, &m_dest}) {
-        ApplyDisplaySettings(*pane);
-        ApplySpectrogramSettings(*pane);
-    }
+    using namespace settings;
+    // What ApplyDisplaySettings and ReadMouseSettings read.
+    m_displayWatch = std::make_unique<SettingWatch>([this] { OnDisplaySettingsChanged(); });
+    m_displayWatch->Watch(kFgColor, kBkColor, kWfmColor, kTimeFormat, kDispTimeAxis, kDispFontSize,
+                          kDispAmpLabels, kDispAmpFormat, kMinMousePixels);
+    // What ApplySpectrogramSettings reads, and what the spectrogram reads at each computation.
+    m_spectrogramWatch = std::make_unique<SettingWatch>([this] { OnSpectrogramSettingsChanged(); });
+    m_spectrogramWatch->Watch(kSpectroScale, kSpectroLinear, kSpectroPalette, kSpectroFFTSize,
+                              kSpectroFMin, kSpectroFMax, kSpectroFDef, kSpectroLogAmp,
+                              kSpectroWindow, kSpectroDecimation);
+}
+
+void CWavorView::OnDisplaySettingsChanged()
+{
     ReadMouseSettings();
+    for (CWaveDisp* pane : {&m_source, &m_dest}) ApplyDisplaySettings(*pane);
     m_sourcePane->InvalidatePane();
     m_destPane->InvalidatePane();
     update();
+}
+
+void CWavorView::OnSpectrogramSettingsChanged()
+{
+    for (CWaveDisp* pane : {&m_source, &m_dest}) ApplySpectrogramSettings(*pane);
+    m_sourcePane->InvalidatePane();
+    m_destPane->InvalidatePane();
 }
 
 void CWavorView::ApplySkinBackground(bool defaultColors)
@@ -305,6 +327,8 @@ void CWavorView::ShowChannelSwitches()
 void CWavorView::OnUpdate(UiView*, qintptr)
 {
     CWavorDoc* document = GetDocument();
+    // The watches tell every change made through the settings; a settings file rewritten by
+    // another program is read without one, and an update takes it as well.
     ReadMouseSettings();
     RefreshNames();
     ApplyDisplaySettings(m_source);

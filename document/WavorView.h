@@ -1,16 +1,18 @@
 // document/WavorView.h — CWavorView, the view of an audio window: the source pane on top and the
 // destination pane below it (CWaveDisp models with their widgets, CWavePane), their file names
 // and format texts. It keeps the two panes' visible ranges in step, follows playback with the
-// play cursor (timer 1217, started by the transport) and handles the view's own commands. The
-// document's commands act on the active pane through the operations below. Its parts: the three
-// layouts and the name labels (CWaveViewLayout), mouse editing (CWaveViewMouse) and printing
-// (CWaveViewPrint). GUI thread only.
+// play cursor (timer 1217, started by the transport), draws again when a display or spectrogram
+// setting it draws with changes, and handles the view's own commands. The document's commands
+// act on the active pane through the operations below. Its parts: the three layouts and the name
+// labels (CWaveViewLayout), mouse editing (CWaveViewMouse) and printing (CWaveViewPrint). GUI
+// thread only.
 #pragma once
 #include "WaveDisp.h"
 #include "WavePane.h"
 
 #include "engine/SettingKeys.h"
 #include "engine/TransportServices.h"
+#include "platform/profile/SettingWatch.h"
 #include "platform/ui/MessageTarget.h"
 #include "platform/ui/UiView.h"
 
@@ -114,15 +116,18 @@ public:
     static void ScaleRange(uint32_t start, uint32_t end, int movedChannels, int otherChannels,
                            uint32_t& outStart, uint32_t& outEnd);
 
-    // What OK on the preferences sheet applies: the display and spectrogram settings on both
-    // panes and "MinMousePixels"; then everything is drawn again.
-    void ApplyPreferences();
     // The "Wavor" settings a pane shows with: colours, time format and axis, font size,
     // amplitude labels; and the spectrogram options.
     static void ApplyDisplaySettings(CWaveDisp& pane);
     static void ApplySpectrogramSettings(CWaveDisp& pane);
     // "MinMousePixels" into the view.
     void ReadMouseSettings();
+    // The view watches the settings it draws with: after any of them changes, whoever changed it
+    // (Preferences, a command, another window, a worker thread), the view applies them to both
+    // panes and draws once, when the event loop next runs. A spectrogram setting also marks the
+    // spectrogram for computing again; a display setting leaves the computed one as it is.
+    void OnDisplaySettingsChanged();
+    void OnSpectrogramSettingsChanged();
 
     // Play-cursor timer (Wm::kTimer).
     void OnTimer(unsigned id);
@@ -147,6 +152,7 @@ protected:
 
 private:
     void RegisterCommands();
+    void WatchSettings();
     CWaveDisp& SpectrogramPane() { return m_bSingleFile ? m_source : m_dest; }
     // The skin's tile as the background, or the standard colours when the user chose those.
     void ApplySkinBackground(bool defaultColors);
@@ -180,6 +186,8 @@ private:
     QMenu* m_contextMenu = nullptr;  // child of the view
     std::unique_ptr<CWaveViewMouse> m_mouse;
     std::unique_ptr<CWaveViewPrint> m_print;
+    std::unique_ptr<SettingWatch> m_displayWatch;      // ended first by the destructor
+    std::unique_ptr<SettingWatch> m_spectrogramWatch;  // ended first by the destructor
 };
 
 // The view of the active audio window, or null.

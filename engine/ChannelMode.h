@@ -1,7 +1,6 @@
-// engine/ChannelMode.h — the channel modes of a filter run (carried by its request, published in
-// g_nChannelMode through CWaveIO::SetRunOptions): which channels the run reads and how many it
-// writes. A file conversion's mode is the run's channel mode; every other run keeps the source's
-// layout.
+// engine/ChannelMode.h — the channel modes of a filter run (carried by its request and handed to
+// its filters in their run context): which channels the run reads and how many it writes. A file
+// conversion's mode is the run's channel mode; every other run keeps the source's layout.
 #pragma once
 
 enum class ChannelMode : int {

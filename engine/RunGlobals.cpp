@@ -3,7 +3,4 @@
 
 std::atomic<int> g_bAbort{0};
 std::atomic<int> g_bRunActive{0};
-uint32_t g_nSelStart = 0;
-uint32_t g_nSelEnd = 0;
-uint32_t g_nProcessPos = 0;
 int g_bClipFlag = 0;

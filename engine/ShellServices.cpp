@@ -19,8 +19,6 @@
 
 bool g_bLeftOnly = false;
 bool g_bRightOnly = false;
-int g_nChannelMode = 0;
-bool g_bSelectiveFiltering = false;
 int g_bSyncHScroll = 1;
 
 QString DefaultTempFolder()

@@ -14,9 +14,6 @@ using COLORREF = std::uint32_t;
 // "Display and Process Left channel only" / "Display and process the right channel only".
 extern bool g_bLeftOnly;
 extern bool g_bRightOnly;
-// Channel mode of the current run (a ChannelMode, engine/ChannelMode.h): 1..11, or 0 for none.
-extern int g_nChannelMode;
-extern bool g_bSelectiveFiltering;
 // Pane scroll synchronisation: the two panes of a wave view scroll together while set (1 at
 // start-up). Start-up loads it from "SyncHScroll"; the display preferences set it.
 extern int g_bSyncHScroll;

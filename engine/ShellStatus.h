@@ -22,7 +22,7 @@ public:
     // events and answers nonzero; otherwise does nothing and answers 0.
     virtual int SetProgressDlgPos(int64_t position) = 0;
     // The main frame's run progress: status-bar progress over [start, end] with a one-second
-    // timer that follows g_nProcessPos; EndProgress stops it and shows "Ready".
+    // timer that follows the run's progress (CRunProgress); EndProgress stops it and shows "Ready".
     virtual void BeginProgress(int64_t start, int64_t end) = 0;
     virtual void EndProgress() = 0;
 };

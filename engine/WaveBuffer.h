@@ -35,6 +35,7 @@ enum OutputMode : int {
     kOutputLive = 10,      // live output: gated file output, then replay store or transport
 };
 
+class CRunProgress;
 class CWaveFile;
 class IBlockOutput;
 
@@ -51,9 +52,11 @@ public:
 
     // Block reading ----------------------------------------------------------------------------
     // The processing range (bytes of the source's data, end exclusive) the block reader reads,
-    // and its position; SetBlockRange puts the position at start. The position is also published
-    // in g_nProcessPos, which the progress displays follow.
+    // and its position; SetBlockRange puts the position at start. The position is also told to
+    // the run's progress attached here (not owned; null: none), which the progress displays
+    // follow.
     void SetBlockRange(uint32_t start, uint32_t end);
+    void SetRunProgress(CRunProgress* progress) { m_runProgress = progress; }
     uint32_t BlockRangeStart() const { return m_rangeStart; }
     uint32_t BlockRangeEnd() const { return m_rangeEnd; }
     uint32_t BlockPosition() const { return m_blockPosition; }
@@ -182,7 +185,7 @@ private:
     int StoreRunInBlock(const int32_t* samples, int count);  // WriteSampleRun without a wave
     bool StartNextPart();
     int HandOverLiveBlock();
-    void MoveBlockPosition(uint32_t position);  // and publishes it
+    void MoveBlockPosition(uint32_t position);  // and tells the run's progress
 
     int m_outputMode = 0;
     // The file's source; in fast edit the reads go to the cut list's source instead.
@@ -197,6 +200,7 @@ private:
     bool m_readOnly = false;
     IBlockOutput* m_blockOutput = nullptr;
     uint32_t m_rangeStart = 0, m_rangeEnd = 0, m_blockPosition = 0;  // the block reader's
+    CRunProgress* m_runProgress = nullptr;
     CPumpPace m_blockPump;  // how often the block reader lets the window system run
     CWaveWriter m_writer;   // attached to the file's WAV while it is open
     CFastEdit m_edits{*this};

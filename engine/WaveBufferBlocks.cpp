@@ -5,12 +5,13 @@
 // one the capture side fills, and the reader waits for it.
 //
 // The range and the position are bytes of the source's data; the block, history, overlap and
-// look-ahead lengths count interleaved samples. The position is published in g_nProcessPos for
-// the progress displays; the reader itself goes by its own.
+// look-ahead lengths count interleaved samples. The position is told to the run's progress
+// attached to the buffer, for the progress displays; the reader itself goes by its own.
 #include "WaveBuffer.h"
 
 #include "BlockOutput.h"
 #include "RunGlobals.h"
+#include "RunProgress.h"
 #include "ShellServices.h"
 #include "SystemInfo.h"
 #include "WaveIO.h"
@@ -46,7 +47,7 @@ void CWaveBuffer::SetBlockRange(uint32_t start, uint32_t end)
 void CWaveBuffer::MoveBlockPosition(uint32_t position)
 {
     m_blockPosition = position;
-    g_nProcessPos = position;
+    if (m_runProgress) m_runProgress->SetPosition(position);
 }
 
 int CWaveBuffer::ReadNextBlockWith(int overlap, int lookahead, int32_t*& historyCursor,

@@ -6,6 +6,7 @@
 
 #include "PathHelpers.h"
 #include "RunGlobals.h"
+#include "RunProgress.h"
 #include "ShellServices.h"
 #include "SoundIO.h"
 #include "SystemInfo.h"
@@ -49,12 +50,6 @@ CWaveIO& CWaveIO::Transport()
 {
     static CWaveIO transport;
     return transport;
-}
-
-void CWaveIO::SetRunOptions(int channelMode, bool selective)
-{
-    g_nChannelMode = (channelMode >= 1 && channelMode <= 11) ? channelMode : 0;
-    g_bSelectiveFiltering = selective;
 }
 
 int CWaveIO::CurrentPan() const
@@ -318,7 +313,7 @@ uint32_t CWaveIO::GetPosition() const
     CSoundIO* device = Device();
     uint32_t position = device ? device->GetPlayPosition() : 0;
     // Block playback counts from the start of the run's range.
-    if (g_bRunActive) position += g_nSelStart;
+    if (g_bRunActive) position += CRunProgress::Program().Start();
     return position;
 }
 

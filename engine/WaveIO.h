@@ -60,10 +60,6 @@ public:
     CTakeFiles& Takes() { return m_takes; }
     const CTakeFiles& Takes() const { return m_takes; }
 
-    // Run options of a filter run: g_nChannelMode := mode when 1..11 (else 0),
-    // g_bSelectiveFiltering := selective.
-    void SetRunOptions(int channelMode, bool selective);
-
     // State --------------------------------------------------------------------------------
     State GetState() const { return m_state.load(); }
     void SetState(State state) { m_state.store(state); }
@@ -116,7 +112,8 @@ public:
     void SkipBack();                  // only while playing or recording
     void SkipForward();               // only while playing or recording
     void SeekPermille(int permille);  // only while playing or recording
-    // Device byte position in the play buffer (plus g_nSelStart during a filter run).
+    // Device byte position in the play buffer (during a filter run plus the start of the run's
+    // range, CRunProgress: block playback counts from there).
     uint32_t GetPosition() const;
     QString GetPositionText() const;  // "0:0:0" without a play buffer
     void SetBuffer(CWaveBuffer* buffer);

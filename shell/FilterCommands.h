@@ -16,10 +16,10 @@ struct FilterCommand {
 
 // clang-format off
 inline constexpr std::array<FilterCommand, 37> kFilterCommands{{
-    {AppCmd::kFileConversions,     FilterType::kFileConversion,      false},
-    {AppCmd::kAveraging,           FilterType::kAveraging,           true},
-    {AppCmd::kMedian,              FilterType::kMedian,              true},
-    {AppCmd::kContinuousNoise,     FilterType::kContinuousNoise,     false},
+    {AppCmd::kFileConversions,    FilterType::kFileConversion,      false},
+    {AppCmd::kAveraging,          FilterType::kAveraging,           true},
+    {AppCmd::kMedian,             FilterType::kMedian,              true},
+    {AppCmd::kContinuousNoise,    FilterType::kContinuousNoise,     false},
     {AppCmd::kBandPass,           FilterType::kBandPass,            true},
     {AppCmd::kHighPass,           FilterType::kHighPass,            true},
     {AppCmd::kNotch,              FilterType::kNotch,               true},

@@ -55,7 +55,7 @@ bool AddRunAsFastEdit(CWavorView& view, CWavorDoc& doc, int type, const COvFilte
 {
     CWaveBuffer& source = *run.source;
     const QString& output = run.destination;
-    const uint32_t start = run.start, end = run.end == 0 ? source.GetDataLength() : run.end;
+    const uint32_t start = run.start, end = std::min(run.end, source.GetDataLength());
     const QString label = filter != nullptr ? filter->GetTitle() : QString();
     uint32_t length = 0;
     int channels = 0, rate = 0;

@@ -10,6 +10,7 @@
 #include "WavorCommandIds.h"
 
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
@@ -186,7 +187,7 @@ void CFrameStatus::EndProgress()
 
 void CFrameStatus::OnProgressTimer()
 {
-    SetProgress(static_cast<int64_t>(g_nProcessPos));
+    SetProgress(static_cast<int64_t>(CRunProgress::Program().Position()));
     if (g_bAbort) EndProgress();
 }
 

@@ -1,8 +1,8 @@
 // shell/FrameStatus.h — CFrameStatus: the main frame's status bar and what it shows: the text
 // of pane 0, the five information panes (channels, sample rate, bits, time, free disk space)
 // by the active window, and the program's status progress with its wait cursor and the run
-// timer that follows g_nProcessPos. It is the program's IShellStatus; the frame installs it
-// when built and it removes itself when destroyed. The frame holds it and keeps the
+// timer that follows the run's progress (CRunProgress). It is the program's IShellStatus; the frame
+// installs it when built and it removes itself when destroyed. The frame holds it and keeps the
 // coordination (the pane handlers' registration, the timer messages). GUI thread only.
 #pragma once
 #include "engine/ShellStatus.h"
@@ -37,7 +37,7 @@ public:
     void SetProgress(int64_t position);
     void EndProgress() override;
     bool IsProgressActive() const { return m_active; }
-    // The run timer's tick: follows g_nProcessPos and ends the progress once g_bAbort is set.
+    // The run timer's tick: follows the run's position and ends the progress once g_bAbort is set.
     void OnProgressTimer();
     // The percentage the progress shows: (position - begin) x 100 / (end - begin), truncated
     // toward zero; 0 for an empty range.

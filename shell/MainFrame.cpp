@@ -12,7 +12,9 @@
 #include "OvGlobals.h"
 #include "WavorCommandTexts.h"
 
+#include "document/DocumentCommandIds.h"
 #include "engine/RunGlobals.h"
+#include "engine/SettingKeys.h"
 #include "engine/SoundIO.h"
 #include "engine/WaveIO.h"
 #include "engine/WindowPlacement.h"
@@ -78,12 +80,23 @@ CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
     RegisterStatusPanes();
     RegisterFrameCommands();
     CreateMenuBars();
+    WatchCheckedSettings();
     setAcceptDrops(true);
 
     SetShellStatus(m_status.get());
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    m_checkedSettings.reset();  // no change of a setting reaches the frame while it is torn down
+}
+
+void CMainFrame::WatchCheckedSettings()
+{
+    m_checkedSettings =
+        std::make_unique<SettingWatch>([this] { UpdateCommand(DocCmd::kLockMarkers); });
+    m_checkedSettings->Watch(settings::kLockMarkers);
+}
 
 CStatusBarWithProgress* CMainFrame::StatusBar() const
 {

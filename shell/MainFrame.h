@@ -14,6 +14,7 @@
 #include "MainFrameServices.h"
 
 #include "dialogs/library/LibraryCommandIds.h"
+#include "platform/profile/SettingWatch.h"
 #include "platform/ui/UiMainFrame.h"
 
 #include <QMdiSubWindow>
@@ -156,6 +157,8 @@ private:
     void OnSplitCombine();
     static void WriteLastPath(const QString& path);
     void CreateMenuBars();
+    // The commands whose check mark shows a setting follow it, whoever changed it.
+    void WatchCheckedSettings();
     enum class MenuBarKind { NoDocument, Audio, Video, TuneLibrary };
     void InstallMenuBar(MenuBarKind kind);
 
@@ -188,4 +191,5 @@ private:
     std::unique_ptr<CFrameToolWindows> m_toolWindows;
     // Toolbar rows per dock area, in order, as the docking steps built them.
     std::map<Qt::ToolBarArea, std::vector<std::vector<QToolBar*>>> m_dockRows;
+    std::unique_ptr<SettingWatch> m_checkedSettings;  // ended first by the destructor
 };

@@ -10,7 +10,6 @@
 #include "SpectroPrefs.h"
 
 #include "WavorApp.h"
-#include "document/WavorView.h"
 #include "platform/messages/StringIds.h"
 #include "platform/profile/ProfileWriteBatch.h"
 #include "platform/ui/UiDocument.h"
@@ -102,10 +101,9 @@ bool CPreferencesSheet::ApplyPages()
 
 void CPreferencesSheet::accept()
 {
-    const ProfileWriteBatch batch;  // what the pages and the audio window store: one write
+    const ProfileWriteBatch batch;  // what the pages store: one write
     if (!ApplyPages()) return;
-    // The active audio window shows the new display values at once; the others at their next
-    // update.
-    if (CWavorView* view = GetActiveWaveView()) view->ApplyPreferences();
+    // The audio windows watch the display and spectrogram settings: each draws once with the
+    // new values when the event loop runs again.
     QDialog::accept();
 }

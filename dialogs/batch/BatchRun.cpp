@@ -7,7 +7,6 @@
 #include "BatchTempFiles.h"
 
 #include "engine/RunGlobals.h"
-#include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
 #include "engine/TempNames.h"
@@ -33,18 +32,6 @@
 namespace {
 
 constexpr int kBatchBufferLength = 4096;
-
-// The program's run switches (which the block loop publishes for its run), restored when a batch
-// file's run ends.
-struct BatchRunSwitches {
-    int mode = g_nChannelMode;
-    bool selective = g_bSelectiveFiltering;
-    ~BatchRunSwitches()
-    {
-        g_nChannelMode = mode;
-        g_bSelectiveFiltering = selective;
-    }
-};
 
 void BatchWarn(int id, const QString& fill = QString())
 {
@@ -78,18 +65,22 @@ void CBatchRun::RangeBytes(const BatchSettings& s, int rate, int blockAlign, uin
         const int64_t frames = ms * rate / 1000;
         return uint32_t(std::min<int64_t>(frames * blockAlign, dataLength));
     };
+    const auto endAt = [&](double seconds) {
+        const uint32_t end = bytesAt(seconds);
+        return end == 0 ? dataLength : end;
+    };
     start = 0;
-    end = 0;
+    end = dataLength;
     switch (s.rangeMode) {
         case 1:
             start = dataLength - bytesAt(s.lastSeconds);
             break;
         case 2:
-            end = bytesAt(s.firstSeconds);
+            end = endAt(s.firstSeconds);
             break;
         case 3:
             start = bytesAt(s.fromSeconds);
-            end = bytesAt(s.toSeconds);
+            end = endAt(s.toSeconds);
             break;
         default:
             break;
@@ -187,7 +178,6 @@ BatchResult CBatchRun::RunOneFile(const QString& path)
     }
     const CBatchShownName shown(written.Path(), target);  // messages name the target
 
-    const BatchRunSwitches saved;
     FilterRunRequest request;  // the chain's channel mode, else the source's own layout
     request.source = &source;
     request.rangeStart = start;

@@ -82,7 +82,9 @@ public:
     // its name and renamed into place, so it may replace its own source.
     BatchResult ResampleFiles();
 
-    // The range of a file in data bytes for the range mode and seconds (end 0: to the end).
+    // The range of a file in data bytes for the range mode and seconds: end exclusive, within
+    // the data. An end the seconds put at 0 (the first 0 s, up to 0 s) is the data's end, as a
+    // batch has always read it.
     static void RangeBytes(const BatchSettings& settings, int rate, int blockAlign,
                            uint32_t dataLength, uint32_t& start, uint32_t& end);
     // The results written, in list order (for the caller's report and tests).

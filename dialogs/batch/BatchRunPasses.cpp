@@ -196,7 +196,6 @@ BatchResult CBatchRun::NormaliseFiles()
             uint32_t start = 0, end = 0;
             RangeBytes(m_job.settings, file.GetSampleRate(), file.GetBlockAlign(),
                        file.GetDataLength(), start, end);
-            if (end == 0) end = file.GetDataLength();
             const double gain = kNormaliseFullScale / level.peak;
             // In place the fade scales a work copy renamed over the file at the end; it tells
             // the user of a failure itself.

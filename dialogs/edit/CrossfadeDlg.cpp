@@ -4,13 +4,9 @@
 #include "EditDialogPresets.h"
 #include "EditLevelPercent.h"
 #include "document/ClipboardWave.h"
-#include "document/EditTarget.h"
-#include "document/WaveDisp.h"
 #include "document/WavorDoc.h"
 #include "document/WavorView.h"
 #include "engine/RunGlobals.h"
-#include "engine/WaveFileHeader.h"
-#include "engine/WaveIO.h"
 #include "engine/WaveUtils.h"
 #include "platform/controls/NumEdit.h"
 #include "platform/messages/StringTable.h"
@@ -252,38 +248,14 @@ bool CCrossfade::Crossfade(bool preview)
     const CrossfadePercents gains = Percentages();
     const int curve = CurveCode();
     QPointer<CCrossfade> self(this);
-    QPointer<CWavorDoc> doc = m_doc;
-    CWavorView& view = *doc->GetView();
-    bool done = false;
-    CWaveDisp* pane = nullptr;
-    uint32_t reach = 0;  // the end of what the crossfade wrote
-    if (m_nMode == kSourceIntoDest) {
-        const QString file1 = doc->PathName();
-        const QString file2 = doc->GetDestFileName();
-        const uint32_t length = wavefile::DataLength(file1);
-        CWaveDisp& source = view.SourcePane();
-        pane = &view.DestPane();
-        const bool deviceReady = !CWaveIO::Transport().IsPlayingOrRecording();
-        g_bAbort = 0;
-        doc->Source().Close();
-        doc->Dest().Close();
-        done = CWaveUtils().Crossfade(file1, file2, source.GetSelStart(), source.GetSelEnd(),
-                                      pane->GetSelStart(), pane->GetSelEnd(), gains, curve, preview,
-                                      deviceReady);
-        if (done && !preview) pane->UpdatePeakFile(0, length);
-        reach = length;
-    } else {
-        // The document blends the clipboard into its selection and refreshes its pane itself.
-        done = doc->Edits().PasteCrossfade(gains, curve);
-    }
+    // The document blends and refreshes its pane itself: the source selection into the
+    // destination's, or the clipboard into the active pane's selection.
+    const bool done = m_nMode == kSourceIntoDest
+                          ? m_doc->Edits().CrossfadeIntoDestination(gains, curve, preview)
+                          : m_doc->Edits().PasteCrossfade(gains, curve);
     QApplication::restoreOverrideCursor();
     if (!self) return false;
     ShowRunning(false);
-    if (done && !preview && pane && doc) {
-        pane->RefreshLength();
-        pane->UpdatePeakFile(pane->GetVisibleStart(), 0);
-        Redisplay(*pane, std::max(pane->GetVisibleEnd(), reach));
-    }
     return done;
 }
 

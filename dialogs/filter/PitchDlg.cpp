@@ -387,6 +387,8 @@ void CPitch::Run()
     const bool measure = WarnsOfLengthChange() && !IsPreviewing();
     const int64_t before = measure ? DestinationBytes(doc) : -1;
     const int result = StartRun(kType, GetFilter());
-    if (result != 0 && measure && g_bSelectiveFiltering && doc && before != DestinationBytes(doc))
+    // Whether the run wrote into the destination at its place: its filter was told so.
+    const bool selective = GetFilter() && GetFilter()->RunContext().selective;
+    if (result != 0 && measure && selective && doc && before != DestinationBytes(doc))
         ShowMessageId(kStringPitchLengthChanged, Msg::Ok | Msg::IconWarning);
 }

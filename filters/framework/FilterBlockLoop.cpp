@@ -8,6 +8,7 @@
 #include "OvFilter.h"
 #include "engine/OpenWaveRegistry.h"
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/SystemInfo.h"
@@ -76,10 +77,10 @@ WAVEFORMATEX OutputFormatFor(const WAVEFORMATEX& source, ChannelMode channelMode
     return format;
 }
 
-// The range end for a source of that length: 0 or past the data means the data's end.
+// The range end for a source of that length: an end past the data stops at the data's end.
 uint32_t ResolvedRangeEnd(uint32_t end, uint32_t sourceLength)
 {
-    return (end == 0 || end > sourceLength) ? sourceLength : end;
+    return std::min(end, sourceLength);
 }
 
 // The mode the request runs with: the chain's when there is one, else the one asked for
@@ -137,9 +138,10 @@ public:
         // Preview blocks and live output go to the transport, whose playing and live state the
         // source's block reader follows (loop preview, live input).
         m_output.SetBlockOutput(&Transport());
-        if (m_pSource) m_pSource->SetBlockOutput(&Transport());
-        Transport().SetRunOptions(int(m_mode), request.selective);
-        PublishRange();
+        if (m_pSource) {
+            m_pSource->SetBlockOutput(&Transport());
+            m_pSource->SetRunProgress(&CRunProgress::Program());
+        }
     }
 
     FilterRunResult Execute();
@@ -173,7 +175,7 @@ private:
     bool OutputGoesToDevice() const { return !m_analysis && (m_live || !m_fileOutput); }
     void WaitForPreview();
     void EndProgress();
-    // The range as it stands, for the program's other readers (g_nSelStart, g_nSelEnd).
+    // The range resolved, for the progress displays and the transport's position.
     void PublishRange() const;
     FilterRunContext RunContext() const;
 
@@ -186,7 +188,7 @@ private:
     const bool m_analysis;
     const ChannelMode m_mode;
     uint32_t m_start;           // the range, bytes of the source's data: aligned, its end resolved
-    uint32_t m_end;             // as the run goes (0 = to the end until then)
+    uint32_t m_end;             // as the run goes (past the data's end until then)
     bool m_fileOutput = false;  // a destination WAV is open
     bool m_markDataSize = false;  // the destination's data size is rewritten at the finish
     bool m_progressBegun = false;
@@ -224,10 +226,10 @@ FilterRunResult FilterRun::Execute()
     return kRunOk;
 }
 
-// An empty or reversed range (end 0 means "to the end") is refused before anything opens.
+// An empty or reversed range is refused before anything opens.
 FilterRunResult FilterRun::CheckRangeOrder() const
 {
-    if (m_live || m_end == 0 || m_end > m_start) return kRunOk;
+    if (m_live || m_end > m_start) return kRunOk;
     Warn(kStringEmptyRange);
     return kRunEmptyRange;
 }
@@ -300,7 +302,6 @@ bool IsOwnWorkFile(const QString& path)
 FilterRunResult FilterRun::OpenOutput()
 {
     m_pSource->AlignToBlock(m_start, &m_end);
-    PublishRange();
     m_format = OutputFormatFor(m_pSource->GetWaveFormat(), m_mode);
     const QString& destination = m_request.destination;
     if (destination.isEmpty() || m_analysis) {
@@ -361,7 +362,7 @@ FilterRunResult FilterRun::CheckRangeStart() const
     uint32_t start = m_start;
     uint32_t end = m_end;
     m_pSource->AlignToBlock(start, &end);
-    if (m_end != 0 && end <= start) {  // less than one frame
+    if (end <= start) {  // less than one frame
         Warn(kStringEmptyRange);
         return kRunEmptyRange;
     }
@@ -423,7 +424,7 @@ FilterRunResult FilterRun::PositionDestination()
         ShowMessageId(kStringAskCreateDestination, Msg::Ok);
         return kRunDestinationShort;
     }
-    // Compared with the end actually run, so that "to the end" also grows a shorter file.
+    // Compared with the end actually run, so that a range to the end also grows a shorter file.
     if (length < ResolvedRangeEnd(m_end, m_pSource->GetDataLength())) m_markDataSize = true;
     return m_output.Seek(m_start, 0) < 0 ? ReportCannotSeek() : kRunOk;
 }
@@ -605,7 +606,10 @@ void FilterRun::CleanUp()
         PumpMessages();
     }
     EndProgress();
-    if (m_pSource) m_pSource->Close();
+    if (m_pSource) {
+        m_pSource->SetRunProgress(nullptr);
+        m_pSource->Close();
+    }
     m_output.Close();
     DropTemporaryOutput();  // a run that failed or was cut short leaves the destination alone
     transport.SetBuffer(nullptr);
@@ -613,8 +617,7 @@ void FilterRun::CleanUp()
 
 void FilterRun::PublishRange() const
 {
-    g_nSelStart = m_start;
-    g_nSelEnd = m_end;
+    CRunProgress::Program().SetRange(m_start, m_end);
 }
 
 FilterRunContext FilterRun::RunContext() const

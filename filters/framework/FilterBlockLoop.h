@@ -11,17 +11,17 @@
 // driver: the loop gets buffers and positions only.
 //
 // What a run works on comes with its request: the range, the channel mode and selective
-// filtering. The loop hands them to its filter (COvFilter::SetRunContext) and the range to the
-// source's block reader; neither reads them from program-wide state. Besides the request it
-// reads the view's channel switches (g_bLeftOnly, g_bRightOnly) and the transport's live flag.
-// For the program's other readers (the transport's position, the progress displays, a dialog
-// asking after its run) the run publishes what it works on: g_nChannelMode and
-// g_bSelectiveFiltering (CWaveIO::SetRunOptions) at its start, g_nSelStart and g_nSelEnd as the
-// range stands (on return the range actually run: aligned, end resolved), g_nProcessPos as the
-// block reader moves. It clears g_bAbort and g_bClipFlag at the start. On return g_bRunActive is
-// 0 again (whatever the path), and g_bAbort still tells whether a stop was requested. A request
-// made while a run is active does not nest: it raises g_bAbort (the running run stops at its
-// next block) and answers kRunBusy, and publishes nothing.
+// filtering. The loop hands them to its filter (COvFilter::SetRunContext), which is where a
+// dialog asks after its run, and the range to the source's block reader; neither reads them from
+// program-wide state. Besides the request it reads the view's channel switches (g_bLeftOnly,
+// g_bRightOnly) and the transport's live flag. How far the run has got is the program's run
+// progress (engine/RunProgress.h), which the progress window, the status bar and the
+// transport's position read: the loop sets its range once the range is resolved (aligned, its
+// end within the data) and attaches it to the source's block reader, which moves its position.
+// It clears g_bAbort and g_bClipFlag at the start. On return g_bRunActive is 0 again (whatever
+// the path), and g_bAbort still tells whether a stop was requested. A request made while a run
+// is active does not nest: it raises g_bAbort (the running run stops at its next block) and
+// answers kRunBusy, and touches the run's progress not at all.
 //
 // GUI thread only; the block reader and the preview wait dispatch events, which is how the stop
 // button and a second Run reach the running loop.
@@ -58,7 +58,7 @@ class IBlockLoopShell {
 public:
     virtual ~IBlockLoopShell() = default;
     // Opens the run's modeless progress window (CProgressDlg, g_pProgressDlg) over totalBytes of
-    // the source; the window follows g_nProcessPos and its Cancel raises g_bAbort.
+    // the source; the window follows the run's progress and its Cancel raises g_bAbort.
     virtual void OpenProgressDialog(CWaveBuffer* source, uint32_t totalBytes) = 0;
     // Destroys the window opened above when it is still open.
     virtual void CloseProgressDialog() = 0;
@@ -108,10 +108,10 @@ IFilterChainRun* ActiveFilterChain();
 
 // One run's arguments.
 struct FilterRunRequest {
-    CWaveBuffer* source = nullptr;  // opened or reopenable; closed when the run ends
-    QString destination;            // WAV file; empty for a preview or an analysis run
-    uint32_t rangeStart = 0;        // bytes of the source's data (a live run: ignored)
-    uint32_t rangeEnd = 0;          // exclusive; 0 runs to the end of the data
+    CWaveBuffer* source = nullptr;      // opened or reopenable; closed when the run ends
+    QString destination;                // WAV file; empty for a preview or an analysis run
+    uint32_t rangeStart = 0;            // bytes of the source's data (a live run: ignored)
+    uint32_t rangeEnd = kRunToDataEnd;  // exclusive; past the data's end stops there
     // With a chain (type 28) the chain's mode, else this one, kBySource taking the source's own
     // layout. A mode outside the defined ones runs as kMonoToMono.
     ChannelMode channelMode = ChannelMode::kBySource;

@@ -9,9 +9,14 @@
 
 class CWaveBuffer;
 
+// A run's range end is exclusive everywhere it travels (the document's request, the block loop's
+// request, the run context): an end of 0 is an empty range at the start, and an end past the
+// source's data stops at the data's end. A run to the end of the data asks for this end.
+constexpr uint32_t kRunToDataEnd = UINT32_MAX;
+
 struct FilterRunContext {
     uint32_t rangeStart = 0;  // bytes of the source's data, on a frame
-    uint32_t rangeEnd = 0;    // exclusive; the end actually run (never "0 = to the end")
+    uint32_t rangeEnd = 0;    // exclusive; the end actually run (within the data, on a frame)
     ChannelMode channelMode = ChannelMode::kMonoToMono;
     bool selective = false;               // the output replaces the range of the destination
     const CWaveBuffer* source = nullptr;  // the run's source (not owned); null: none yet

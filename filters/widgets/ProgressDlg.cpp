@@ -3,6 +3,7 @@
 
 #include "ProgressPlacement.h"
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/WaveBuffer.h"
 
 #include <QDialogButtonBox>
@@ -82,8 +83,10 @@ void CProgressDlg::DestroyWindow()
 
 void CProgressDlg::OnProgressTimer()
 {
-    const uint32_t done = g_nProcessPos - g_nSelStart;
-    const uint32_t range = g_nSelEnd - g_nSelStart;
+    const CRunProgress& run = CRunProgress::Program();
+    const CRunProgress::Range span = run.GetRange();
+    const uint32_t done = run.Position() - span.start;
+    const uint32_t range = span.end - span.start;
     const int percent = range ? int(double(done) * 100.0 / double(range)) : 0;
     m_strPercent = PercentText(percent);
     m_progress->setValue(std::clamp(percent, 0, 100));

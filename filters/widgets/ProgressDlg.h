@@ -1,7 +1,7 @@
 // filters/widgets/ProgressDlg.h — the modeless, topmost "Progress" window of a filter run. The
 // block loop builds it, fills m_nTotalBytes and m_pSource, stores it in g_pProgressDlg and calls
 // Create; after the run it calls DestroyWindow. Once a second it shows how far the run got
-// (g_nProcessPos within g_nSelStart .. g_nSelEnd). Cancel, Esc and the close box raise g_bAbort
+// (the run's position within its range, CRunProgress). Cancel, Esc and the close box raise g_bAbort
 // and destroy the window. The window remembers its position ("ProgressPosLeft",
 // "PrograssPosTop") when it goes.
 #pragma once
@@ -25,7 +25,7 @@ public:
     void Create();
     // Ends the window: it stores its position and deletes itself from the event loop.
     void DestroyWindow();
-    // The timer's work: the percentage done from the run globals.
+    // The timer's work: the percentage done from the run's progress.
     void OnProgressTimer();
 
     QString m_strTotal;                // sample frames to process, "%ld"

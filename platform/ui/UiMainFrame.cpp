@@ -116,6 +116,12 @@ void UiMainFrame::UpdateAction(unsigned id, QAction* action)
     RouteUpdate(*this, ui);
 }
 
+void UiMainFrame::UpdateCommand(unsigned id)
+{
+    if (const auto made = m_actions.find(id); made != m_actions.end())
+        UpdateAction(id, made->second);
+}
+
 bool UiMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     // Qt matches shortcuts only against enabled actions: bring the actions of this key up to

@@ -55,6 +55,10 @@ public:
     // Home in a text field) stays the control's.
     void LendCommandKeys(QWidget* window, std::span<const unsigned> ids);
 
+    // Runs the update rule of a command's action now, when the action has been made: for a
+    // command whose state shows a setting that another window changed.
+    void UpdateCommand(unsigned id);
+
     // The program's title in the caption.
     void SetAppTitle(const QString& title);
     const QString& AppTitle() const { return m_appTitle; }

@@ -1,8 +1,8 @@
 // tests/document/FastEditDocumentTest.cpp — the document in fast edit: each edit command queues an
-// edit without touching the recording, Undo Last Edit drops the newest, Save Source renders, one
-// edit sequence gives the same file in both document modes (the fade and the paste crossfade too,
-// called on the document as their windows call it), and a render stopped part-way leaves
-// everything as it was.
+// edit without touching the recording, Undo Last Edit and the undo popup's one entry drop the
+// newest, Save Source renders, one edit sequence gives the same file in both document modes (the
+// fade and the paste crossfade too, called on the document as their windows call it), and a
+// render stopped part-way leaves everything as it was.
 #include "EditFixture.h"
 
 #include "document/DocEdits.h"
@@ -16,7 +16,10 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/StopAtFirstProgress.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -38,29 +41,55 @@ const SequenceStep kSequence[] = {
 };
 // clang-format on
 
+// A fresh document of a generated wave in one mode: the recording's path and data as written,
+// and its frame size.
+struct ModeDocument {
+    EditProgram program;
+    const bool fastEdit;
+    QString path;
+    QByteArray original;
+    CWavorDoc* doc = nullptr;
+    uint32_t block = 0;
+
+    ModeDocument(const WaveKind& kind, bool fast) : fastEdit(fast)
+    {
+        program.shell.singleFile = fast;
+        path = WriteKindWave(fast ? "fast.wav" : "plain.wav", kind);
+        original = DataBytes(path);
+        doc = program.Open(path);
+        if (doc) block = uint32_t(doc->GetView()->SourcePane().Format().GetBlockAlign());
+    }
+    // Frames [from, to) selected in the active pane.
+    void Select(uint32_t from, uint32_t to) { EditProgram::Select(*doc, from * block, to * block); }
+    // The recording's data; in fast edit, which never writes the recording before, after Save
+    // Source.
+    QByteArray Saved()
+    {
+        if (fastEdit) {
+            EXPECT_TRUE(DataBytes(path) == original) << "fast edit never writes the recording";
+            program.Run(DocCmd::kSaveSource);
+        }
+        return DataBytes(path);
+    }
+};
+
 // Runs the sequence on a fresh document of the wave in the given mode; the result's data.
 QByteArray RunSequence(const WaveKind& kind, bool fastEdit)
 {
-    EditProgram program;
-    program.shell.singleFile = fastEdit;
-    const QString path = WriteKindWave(fastEdit ? "fast.wav" : "plain.wav", kind);
-    const QByteArray original = DataBytes(path);
-    CWavorDoc* doc = program.Open(path);
-    if (!doc) return {};
-    const uint32_t block = uint32_t(doc->GetView()->SourcePane().Format().GetBlockAlign());
+    ModeDocument m(kind, fastEdit);
+    if (!m.doc) return {};
     for (const SequenceStep& step : kSequence) {
-        EditProgram::Select(*doc, step.from * block, step.to * block);
+        m.Select(step.from, step.to);
         TestMessages().Clear();
         TestMessages().Answer({Msg::IdYes});
-        program.Run(step.id);
+        m.program.Run(step.id);
     }
-    if (!fastEdit) return DataBytes(path);
-    EXPECT_TRUE(DataBytes(path) == original) << "fast edit never writes the recording";
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 5);  // the open entry and five edits
-    program.Run(DocCmd::kSaveSource);
-    EXPECT_FALSE(doc->IsModified());
-    return DataBytes(path);
+    if (!fastEdit) return m.Saved();
+    EXPECT_TRUE(m.doc->IsModified());
+    EXPECT_EQ(m.doc->Source().Edits().GetEditIndex(), 5);  // the open entry and five edits
+    const QByteArray saved = m.Saved();
+    EXPECT_FALSE(m.doc->IsModified());
+    return saved;
 }
 
 // The edits whose values a window gathers, called on the document as the window calls it.
@@ -96,36 +125,29 @@ const WindowEdit kWindowEdits[] = {
 // edit named as the window names it and leaves the recording alone until the save.
 QByteArray RunWindowEdit(const WindowEdit& edit, const WaveKind& kind, bool fastEdit)
 {
-    EditProgram program;
-    program.shell.singleFile = fastEdit;
-    const QString path = WriteKindWave(fastEdit ? "fast.wav" : "plain.wav", kind);
-    const QByteArray original = DataBytes(path);
-    CWavorDoc* doc = program.Open(path);
-    if (!doc) return {};
-    const uint32_t block = uint32_t(doc->GetView()->SourcePane().Format().GetBlockAlign());
-    EditProgram::Select(*doc, 100 * block, 300 * block);
-    program.Run(DocCmd::kCopy);
-    EditProgram::Select(*doc, 400 * block, 700 * block);
+    ModeDocument m(kind, fastEdit);
+    if (!m.doc) return {};
+    m.Select(100, 300);
+    m.program.Run(DocCmd::kCopy);
+    m.Select(400, 700);
     TestMessages().Clear();
-    EXPECT_TRUE(edit.run(*doc));
+    EXPECT_TRUE(edit.run(*m.doc));
     EXPECT_TRUE(TestMessages().Texts().empty());
     if (!fastEdit) {
-        const QByteArray edited = DataBytes(path);
-        EXPECT_FALSE(edited == original);
-        EXPECT_EQ(doc->Undo().GetCount(), 1);
-        const UNDOSTEP* step = doc->Undo().Step(0);
-        EXPECT_TRUE(step && step->code == edit.undoCode && step->start == 400 * block);
-        program.Run(DocCmd::kUndoLastEdit);
-        EXPECT_TRUE(DataBytes(path) == original) << "the step gives the recording back";
+        const QByteArray edited = DataBytes(m.path);
+        EXPECT_FALSE(edited == m.original);
+        EXPECT_EQ(m.doc->Undo().GetCount(), 1);
+        const UNDOSTEP* step = m.doc->Undo().Step(0);
+        EXPECT_TRUE(step && step->code == edit.undoCode && step->start == 400 * m.block);
+        m.program.Run(DocCmd::kUndoLastEdit);
+        EXPECT_TRUE(DataBytes(m.path) == m.original) << "the step gives the recording back";
         return edited;
     }
-    EXPECT_TRUE(DataBytes(path) == original) << "fast edit never writes the recording";
-    EXPECT_EQ(doc->Undo().GetCount(), 0);
-    EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 1);
-    EXPECT_EQ(doc->FastEdit().CutList().History().back().GetKindText(),
+    EXPECT_EQ(m.doc->Undo().GetCount(), 0);
+    EXPECT_EQ(m.doc->Source().Edits().GetEditIndex(), 1);
+    EXPECT_EQ(m.doc->FastEdit().CutList().History().back().GetKindText(),
               QString::fromLatin1(edit.label));
-    program.Run(DocCmd::kSaveSource);
-    return DataBytes(path);
+    return m.Saved();
 }
 
 }  // namespace
@@ -181,6 +203,47 @@ TEST(FastEditDocument, UndoLastEditDropsTheNewestEditAndItsFiles)
     program.Run(DocCmd::kUndoLastEdit);  // the recording itself is never dropped
     EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 0);
     EXPECT_TRUE(DataBytes(path) == original);
+}
+
+// The undo popup in fast edit holds one entry, "Undo Last Edit" on the second undo id, and it
+// drops only the newest queued edit however many are queued; in place the same id is the second
+// step of the history, and choosing it undoes the two newest steps.
+TEST(FastEditDocument, TheUndoPopupsEntriesFollowTheMode)
+{
+    for (const bool fastEdit : {true, false}) {
+        SCOPED_TRACE(fastEdit ? "fast edit" : "in place");
+        ModeDocument m(kWaveKinds[1], fastEdit);
+        ASSERT_NE(m.doc, nullptr);
+        QMenu* edit = m.program.frame->menuBar()->addMenu(QStringLiteral("&Edit"));
+        edit->addAction(m.program.frame->CommandAction(DocCmd::kMute));
+        QByteArray afterFirst;
+        for (const uint32_t from : {10u, 100u, 200u}) {
+            m.Select(from, from + 40);
+            TestMessages().Answer({Msg::IdYes});
+            m.program.Run(DocCmd::kMute);
+            if (afterFirst.isEmpty()) afterFirst = DataBytes(m.path);
+        }
+        TestMessages().Clear();
+        m.program.frame->UpdateMenu(edit);  // asks Mute's state: the popup is rebuilt
+        QMenu* popup = edit->actions().front()->menu();
+        ASSERT_NE(popup, nullptr);
+        const QList<QAction*> items = popup->actions();
+        ASSERT_EQ(items.size(), fastEdit ? 1 : 3);
+        ASSERT_EQ(UiMainFrame::CommandIdOf(items.value(1, items[0])), DocCmd::kUndoStepFirst + 1);
+        if (fastEdit) {
+            EXPECT_EQ(items[0]->text(), QStringLiteral("Undo Last Edit"));
+        }
+        items.value(1, items[0])->trigger();
+        if (fastEdit) {
+            EXPECT_EQ(m.doc->Source().Edits().GetEditIndex(), 2) << "one edit dropped";
+            EXPECT_EQ(m.doc->Source().Edits().GetCutList()->GetLength(),
+                      m.doc->GetView()->SourcePane().GetLength());
+            m.doc->SetModifiedFlag(false);
+        } else {
+            EXPECT_EQ(m.doc->Undo().GetCount(), 1);
+            EXPECT_TRUE(DataBytes(m.path) == afterFirst);
+        }
+    }
 }
 
 TEST(FastEditDocument, AFailedEditTellsAndLeavesTheDocumentAsItWas)

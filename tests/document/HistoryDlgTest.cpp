@@ -7,6 +7,7 @@
 
 #include "document/DocumentCommandIds.h"
 #include "document/HistoryDlg.h"
+#include "engine/SettingKeys.h"
 #include "platform/controls/ListBoxEBX.h"
 #include "platform/ui/ToolWindow.h"
 #include "tests/support/EventWait.h"
@@ -15,6 +16,8 @@
 #include <QStyle>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 TEST(HistoryDlg, LinesFollowTheCutListAndClicksChooseLevels)
 {
@@ -55,6 +58,23 @@ TEST(HistoryDlg, LinesFollowTheCutListAndClicksChooseLevels)
     EXPECT_EQ(GetProfileInt("HistoryDlg", "LastState", 1), 0);
 }
 
+namespace {
+
+// The history window, open on the document's edits.
+CHistoryDlg* ShowHistoryOf(EditProgram& program, CWavorDoc& doc)
+{
+    auto* dialog = new CHistoryDlg(program.frame);
+    HoldToolWindow(dialog, g_pHistoryDlg);
+    dialog->show();
+    doc.Source().Edits().ShowEditHistory(false);
+    doc.Source().Edits().ShowEditHistory(true);
+    return dialog;
+}
+
+}  // namespace
+
+// The lines take the waveform display's colours: those stored before the window opens, and new
+// ones written while it is open (by Preferences or any window, on whatever thread).
 TEST(HistoryDlg, LinesTakeTheWaveformDisplaysColours)
 {
     const auto storeColour = [](const char* prefix, int r, int g, int b) {
@@ -62,31 +82,41 @@ TEST(HistoryDlg, LinesTakeTheWaveformDisplaysColours)
         WriteProfileInt("Wavor", QString::fromLatin1(prefix) + "G", g);
         WriteProfileInt("Wavor", QString::fromLatin1(prefix) + "B", b);
     };
-    storeColour("WfmColor", 10, 20, 30);  // as the display preferences store them
-    storeColour("FgColor", 40, 50, 60);
-    EditProgram program;
-    program.shell.singleFile = true;
-    CWavorDoc* doc = program.OpenSelecting(WriteKindWave("tint.wav", kWaveKinds[1]), 400, 800);
-    ASSERT_NE(doc, nullptr);
-    auto* dialog = new CHistoryDlg(program.frame);
-    HoldToolWindow(dialog, g_pHistoryDlg);
-    dialog->show();
-    doc->Source().Edits().ShowEditHistory(false);
-    doc->Source().Edits().ShowEditHistory(true);
-    program.Run(DocCmd::kCut);
-    dialog->List()->setCurrentRow(0);
-    ASSERT_EQ(dialog->List()->count(), 2);
-    const LBEBXITEMINFO* current = dialog->List()->GetItemRecord(0);
-    const LBEBXITEMINFO* later = dialog->List()->GetItemRecord(1);
-    EXPECT_EQ(current->textColor, 0x1E140A);  // 0x00BBGGRR
-    EXPECT_EQ(current->backColor, 0x3C3228);
-    EXPECT_EQ(later->textColor, 0x1E140A);
-    EXPECT_EQ(later->backColor, 0xC0C0C0);
-    dialog->close();
-    DocumentTestProgram::Flush();
-    for (const char* prefix : {"WfmColor", "FgColor"})
-        for (const char* part : {"R", "G", "B"})
-            DeleteProfileValue("Wavor", QString::fromLatin1(prefix) + part);
+    for (const bool whileOpen : {false, true}) {
+        SCOPED_TRACE(whileOpen ? "written while the window is open" : "stored before");
+        if (!whileOpen) {
+            storeColour("WfmColor", 10, 20, 30);  // as the display preferences store them
+            storeColour("FgColor", 40, 50, 60);
+        }
+        EditProgram program;
+        program.shell.singleFile = true;
+        CWavorDoc* doc = program.OpenSelecting(WriteKindWave("tint.wav", kWaveKinds[1]), 400, 800);
+        ASSERT_NE(doc, nullptr);
+        CHistoryDlg* dialog = ShowHistoryOf(program, *doc);
+        program.Run(DocCmd::kCut);
+        dialog->List()->setCurrentRow(0);
+        ASSERT_EQ(dialog->List()->count(), 2);
+        const LBEBXITEMINFO* current = dialog->List()->GetItemRecord(0);
+        const LBEBXITEMINFO* later = dialog->List()->GetItemRecord(1);
+        if (whileOpen) {
+            ASSERT_NE(current->backColor, 0x3C3228);
+            std::thread([] {
+                settings::kWfmColor.Write(0x1E140A);
+                settings::kFgColor.Write(0x3C3228);
+            }).join();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(current->textColor, 0x1E140A);  // 0x00BBGGRR
+        EXPECT_EQ(current->backColor, 0x3C3228);
+        EXPECT_EQ(later->textColor, 0x1E140A);
+        EXPECT_EQ(later->backColor, 0xC0C0C0);
+        EXPECT_EQ(dialog->List()->currentRow(), 0);
+        dialog->close();
+        DocumentTestProgram::Flush();
+        for (const char* prefix : {"WfmColor", "FgColor"})
+            for (const char* part : {"R", "G", "B"})
+                DeleteProfileValue("Wavor", QString::fromLatin1(prefix) + part);
+    }
 }
 
 TEST(HistoryDlg, AClickWithNoAudioWindowEmptiesTheList)

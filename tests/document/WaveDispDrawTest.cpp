@@ -1,13 +1,16 @@
 // tests/document/WaveDispDrawTest.cpp — tests of the waveform pane's drawing: the pane paints into
 // a QImage and pixels are probed at positions computed from the pane's own mapping: the empty pane,
 // the selection fill of the active and the inactive pane, a marker line, the band of a channel
-// excluded from processing, and the waveform's peak bars.
+// excluded from processing, the waveform's peak bars, and the time axis' frame-count labels.
 #include "WaveDispFixture.h"
 
 #include "engine/ShellServices.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -186,4 +189,61 @@ TEST(WaveDispDraw, FullScalePeaksReachTheChannelEdgesInTheWaveformColour)
     const QImage half = Render(pane);
     EXPECT_EQ(half.pixel(x, centre - H / 2 + 2), Rgb(0x800000));
     EXPECT_EQ(half.pixel(x, centre - H + 4), Rgb(0xD0FFFF)) << "background above the bar";
+}
+
+namespace {
+
+// The columns of the time axis strip that hold ink, as runs [first, last]; glyphs of one label
+// are a few pixels apart at most (a "1" stands apart from its neighbours).
+std::vector<std::pair<int, int>> InkRuns(const QImage& image, int left, int right, int top,
+                                         int bottom)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = left; x <= right; ++x) {
+        bool ink = false;
+        for (int y = top; y <= bottom && !ink; ++y) ink = qGray(image.pixel(x, y)) < 128;
+        if (!ink) continue;
+        if (!runs.empty() && x - runs.back().second <= 6)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+}  // namespace
+
+TEST(WaveDispDraw, FrameCountLabelsOfTheTimeAxisAreDrawnWhole)
+{
+    // The first label, "0", is one digit; the ones between are five or six: each must show all
+    // of its digits, not only as many as fit the first label's width.
+    constexpr int kWide = 1200;
+    const QString path = WriteWav(QStringLiteral("frames.wav"),
+                                  MakeSamples(132300, 1, [](int, int) { return 0; }), 1, 44100);
+    PaneOnWave wave(path, kWide, kHeight);
+    CWaveDisp& pane = wave.pane;
+    pane.Painter().SetShowTimeAxis(true);
+    pane.Text().SetTimeFormat(0);
+    pane.Layout(kWide, kHeight);
+    QImage image(kWide, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        pane.Draw(painter, true);
+    }
+    const PaneRect plot = pane.GetPlotRect();
+    const int strip = pane.Painter().GetTimeAxisHeight();
+    ASSERT_GT(strip, 4);
+    // The plot rectangle takes in the strip along its bottom.
+    const auto runs =
+        InkRuns(image, plot.left + 2, plot.right - 3, plot.bottom - strip + 1, plot.bottom - 2);
+    ASSERT_GE(runs.size(), 4u) << "the first, the last and labels between";
+    const int digit = runs.front().second - runs.front().first + 1;  // the ink of "0"
+    for (size_t i = 1; i + 1 < runs.size(); ++i) {
+        const int centre = (runs[i].first + runs[i].second) / 2;
+        const QString label = pane.Text().FormatPosition(pane.XToPosition(centre));
+        const int width = runs[i].second - runs[i].first + 1;
+        EXPECT_GE(width, int((label.size() - 0.5) * digit))
+            << label.toStdString() << " at x " << centre;
+    }
 }

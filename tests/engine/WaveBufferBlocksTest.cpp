@@ -3,6 +3,7 @@
 // its stream position in its content: ranges, block lengths, look-ahead and overlap; the final
 // block and short sources; loop preview; the live wait; the overlap helpers.
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/WaveIO.h"
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -62,17 +64,17 @@ protected:
     static void ResetRun()
     {
         g_bAbort = 0;
-        g_nSelStart = g_nSelEnd = g_nProcessPos = 0;
+        CRunProgress::Program().SetRange(0, 0);
         settings::kLoopPreview.Write(1);
         CWaveIO::Transport().SetState(CWaveIO::State::Stopped);
         CWaveIO::Transport().SetLiveMode(0);
     }
-    // The reader's range; the program-wide one says nothing to it (an empty range here).
+    // The reader's range; the run's progress attached says nothing to it (an empty range here).
     static void SetRange(CWaveBuffer& b, uint32_t start, uint32_t end)
     {
-        g_nSelStart = g_nSelEnd = 0;
+        b.SetRunProgress(&CRunProgress::Program());
         b.SetBlockRange(start, end);
-        EXPECT_EQ(g_nProcessPos, start) << "the position is published";
+        EXPECT_EQ(CRunProgress::Program().Position(), start) << "the position is told";
     }
     // Reads blocks until the reader says stop (at most `limit`), recording what it gives.
     static std::vector<Block> ReadAll(CWaveBuffer& b, int overlap, int lookahead, int limit = 100)
@@ -162,9 +164,47 @@ TEST_F(BlockReader, GivesEachBlockWithItsHistoryAndLookahead)
                 std::vector<int>(want[i].lookahead.begin(), want[i].lookahead.begin() + valid));
         }
         EXPECT_EQ(b.BlockPosition(), c.end);
-        EXPECT_EQ(g_nProcessPos, c.end);
+        EXPECT_EQ(CRunProgress::Program().Position(), c.end);
         b.Close();
     }
+}
+
+// The device and meter threads read the run's progress while the block reader moves it on this
+// thread: once the other thread sees the range, every position it sees lies in it and never goes
+// back.
+TEST_F(BlockReader, AnotherThreadFollowsThePositionTheReaderTells)
+{
+    CWaveBuffer b(4096, 4096);
+    ASSERT_EQ(b.OpenForRead(WriteRamp(2), true), 0);  // 40,000 bytes
+    CRunProgress progress;
+    std::atomic<bool> done{false}, rangeSeen{false};
+    std::vector<uint32_t> seen;  // the other thread's, read here once it has ended
+    bool inside = true;
+    std::thread follower([&] {
+        while (!done.load()) {
+            const CRunProgress::Range range = progress.GetRange();
+            const uint32_t position = progress.Position();
+            if (range.start != 4000) continue;
+            rangeSeen = true;
+            inside = inside && range.end == 36000 && position >= 4000 && position <= 36000;
+            seen.push_back(position);
+        }
+    });
+    progress.SetRange(4000, 36000);
+    b.SetRunProgress(&progress);
+    b.SetBlockRange(4000, 36000);
+    while (!rangeSeen.load()) std::this_thread::yield();
+    int32_t* h = nullptr;
+    int32_t* s = nullptr;
+    int blocks = 0;
+    while (b.ReadNextBlockWith(0, 0, h, s) == 0) ++blocks;
+    done = true;
+    follower.join();
+    b.Close();
+    EXPECT_EQ(blocks, 4);  // 32,000 bytes in blocks of 8,192
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(progress.Position(), 36000u);
 }
 
 TEST_F(BlockReader, StereoRangeOfTenThousandBytesEndsInAShortFinalBlock)
@@ -178,7 +218,7 @@ TEST_F(BlockReader, StereoRangeOfTenThousandBytesEndsInAShortFinalBlock)
     EXPECT_EQ(s - b.GetBlockStart(), 4096);
     EXPECT_FALSE(b.IsFinalBlock());
     EXPECT_EQ(b.BlockPosition(), 8192u);
-    EXPECT_EQ(g_nProcessPos, 8192u);
+    EXPECT_EQ(CRunProgress::Program().Position(), 8192u);
     ASSERT_EQ(b.ReadNextBlockWith(0, 0, h, s), 0);
     EXPECT_EQ(s - b.GetBlockStart(), 904);
     EXPECT_TRUE(b.IsFinalBlock());

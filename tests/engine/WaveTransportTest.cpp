@@ -4,6 +4,7 @@
 // parts, the level trigger and its markers, and meter feeding (also from another thread) through
 // test sinks.
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/ShellServices.h"
 #include "engine/SoundIO.h"
 #include "engine/TransportServices.h"
@@ -231,7 +232,7 @@ protected:
         g_bLeftOnly = g_bRightOnly = false;
         g_bRunActive = 0;
         g_bAbort = 0;
-        g_nSelStart = 0;
+        CRunProgress::Program().SetRange(0, 0);
         device.transport = &transport;
         transport.Links().SetSoundDevice(&device);
         transport.Links().SetDriverOptions(false, 7);  // message-driven: no retry pauses
@@ -242,7 +243,7 @@ protected:
         g_bLeftOnly = g_bRightOnly = false;
         g_bRunActive = 0;
         g_bAbort = 0;
-        g_nSelStart = 0;
+        CRunProgress::Program().SetRange(0, 0);
         transport.Links().SetSoundDevice(nullptr);
     }
 
@@ -671,7 +672,7 @@ TEST_F(WaveTransport, PositionCountsFromTheRunRangeDuringAFilterRun)
     device.playPosition = 1000;
     EXPECT_EQ(transport.GetPosition(), 1000u);
     g_bRunActive = 1;
-    g_nSelStart = 40000;
+    CRunProgress::Program().SetRange(40000, 80000);
     EXPECT_EQ(transport.GetPosition(), 41000u);
 }
 
@@ -1084,20 +1085,6 @@ TEST_F(WaveTransport, ASinkUninstalledBeforeTheQueuedCallRunsGetsNothing)
     meter.reset();
     ProcessQueuedCalls();  // would touch the freed sink under the sanitizer
     SUCCEED();
-}
-
-// Run options -----------------------------------------------------------------------------------
-
-TEST_F(WaveTransport, RunOptionsKeepOnlyKnownChannelModes)
-{
-    const std::map<int, int> modes = {{-1, 0}, {0, 0}, {1, 1}, {11, 11}, {12, 0}};
-    for (const auto& [mode, stored] : modes) {
-        transport.SetRunOptions(mode, mode == 1);
-        EXPECT_EQ(g_nChannelMode, stored) << mode;
-        EXPECT_EQ(g_bSelectiveFiltering, mode == 1) << mode;
-    }
-    g_nChannelMode = 0;
-    g_bSelectiveFiltering = false;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // tests/shell/AudioWindowTest.cpp — the audio window as a user meets it in the running program: the
 // caption of a maximised window, "Preview from here" on the waveform's context menu, the Undo
 // popup's key, the undo copy Delete All Temp Files leaves, the pane after Cut, the main frame's
-// reload of a pane whose file was rewritten, and locked markers through Preferences OK.
+// reload of a pane whose file was rewritten, locked markers through Preferences OK, every window
+// redrawn once by Preferences OK, and the Lock Markers check that follows the setting.
 #include "document/DocumentCommandIds.h"
 #include "shell/FrameToolWindows.h"
 #include "shell/MainFrame.h"
+#include "shell/DispPrefs.h"
 #include "shell/PreferencesSheet.h"
 #include "shell/WavorApp.h"
 #include "shell/WavorCommandIds.h"
@@ -33,7 +35,11 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QTimer>
+
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -305,6 +311,66 @@ TEST_F(AudioWindow, LockedMarkersStayLockedThroughPreferencesOk)
     EXPECT_TRUE(View()->AreMarkersLocked());
     EXPECT_EQ(GetProfileInt(kSectionWavor, "LockMarkers", 0), 1);
     EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
+// Preferences OK changes three display settings with two audio windows open: each window draws
+// once with all three, the inactive one as well as the active one.
+TEST_F(AudioWindow, PreferencesOkRedrawsEveryWindowOnceWithTheNewDisplay)
+{
+    ASSERT_EQ(m_app->OpenConverted(WriteTake(TestFolder() + "/music/second.wav")), 0);
+    ASSERT_EQ(Frame()->ChildFrames().size(), 2);
+    Frame()->MdiArea()->tileSubWindows();  // both audio windows in sight
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    struct PaintCounter : QObject {
+        std::map<QObject*, int> paints;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) ++paints[watched];
+            return false;
+        }
+    } counter;
+    std::vector<CWavorView*> views;
+    for (UiChildFrame* child : Frame()->ChildFrames()) {
+        auto* view = dynamic_cast<CWavorView*>(child->ActiveView());
+        ASSERT_NE(view, nullptr);
+        views.push_back(view);
+        view->SourceWidgets().Display()->installEventFilter(&counter);
+    }
+    m_app->m_runPreferencesSheet = [](CPreferencesSheet& sheet) {
+        auto* page = dynamic_cast<CDispPrefs*>(sheet.Tabs()->widget(2));
+        if (!page) return 0;
+        DispPrefsValues values = page->FromControls();
+        values.colours[kDispWaveform] = 0x0000C0;
+        values.timeAxis = false;
+        values.fontPoints = QStringLiteral("12");
+        page->ToControls(values);
+        sheet.accept();
+        return sheet.result();
+    };
+    ASSERT_TRUE(Frame()->TriggerCommand(AppCmd::kPreferences));
+    ASSERT_EQ(settings::kWfmColor.Read(), 0x0000C0u);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (CWavorView* view : views) {
+        SCOPED_TRACE(view->GetDocument()->PathName().toStdString());
+        EXPECT_EQ(counter.paints[view->SourceWidgets().Display()], 1);
+        const CWaveDispPainter& painter = view->SourcePane().Painter();
+        EXPECT_EQ(painter.GetColors().waveform, 0x0000C0u);
+        EXPECT_EQ(painter.GetTimeAxisHeight(), 0);
+        EXPECT_EQ(painter.GetFontSize(), 120);
+    }
+}
+
+// Another window (here a worker thread) locks the markers: the Markers menu's command shows the
+// check before the menu is next opened.
+TEST_F(AudioWindow, TheLockMarkersCheckFollowsTheSettingWhoeverChangesIt)
+{
+    QAction* lock = Frame()->CommandAction(DocCmd::kLockMarkers);
+    for (const bool locked : {true, false}) {
+        SCOPED_TRACE(locked);
+        std::thread([locked] { settings::kLockMarkers.Write(locked); }).join();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lock->isChecked(), locked);
+    }
 }
 
 }  // namespace

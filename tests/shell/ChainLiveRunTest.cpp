@@ -76,7 +76,8 @@ TEST(ChainLiveRun, TheChainFiltersTheCapturedInputUntilTheRecordWindowStops)
     watch.stop();
 
     EXPECT_EQ(g_bRunActive, 0);
-    EXPECT_EQ(g_nChannelMode, 3);  // the chain's width over the stereo input
+    // The chain's width over the stereo input, as its node was told.
+    EXPECT_EQ(chain.Node(node).filter->RunContext().channelMode, ChannelMode::kStereo);
     EXPECT_TRUE(transport.IsStopped());
     EXPECT_EQ(transport.GetLiveMode(), 0);
     const std::vector<int16_t> made = WaveData16(outLog);

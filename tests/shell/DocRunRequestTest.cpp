@@ -36,6 +36,7 @@ private:
 };
 
 using M = ChannelMode;
+constexpr uint32_t kEnd = kRunToDataEnd;  // nothing selected: the whole file
 const ModeChain kWideningChain(M::kMonoToStereo, M::kLeftOnly);
 
 struct RequestCase {
@@ -45,7 +46,7 @@ struct RequestCase {
     uint32_t selStart, selEnd;  // bytes the view's selection gives
     ChannelMode asked;
     const ModeChain* chain;
-    uint32_t start, end;  // bytes the request runs over
+    uint32_t start, end;  // bytes the request runs over (end exclusive; kEnd: to the data's end)
     ChannelMode mode;
     bool selective;
 };
@@ -53,22 +54,24 @@ constexpr uint32_t kRequestFrames = 12000;
 // clang-format off
 const RequestCase kRequestCases[] = {
     // the range: 16-bit frames of 2 bytes (mono) or 4 bytes (stereo)
-    {"stereo, whole file",                 2, false, false, 0,     0,     M::kBySource, nullptr, 0,     0,     M::kStereo,     false},
+    {"stereo, whole file",                 2, false, false, 0,     0,     M::kBySource, nullptr, 0,     kEnd,  M::kStereo,     false},
     {"stereo, selection on frames",        2, false, false, 4000,  20000, M::kBySource, nullptr, 4000,  20000, M::kStereo,     false},
+    {"stereo, selection to the last sample", 2, false, false, 4000,  48000, M::kBySource, nullptr, 4000,  48000, M::kStereo,     false},
+    {"stereo, empty selection inside",     2, false, false, 4000,  4000,  M::kBySource, nullptr, 4000,  4000,  M::kStereo,     false},
     {"stereo, selection inside frames",    2, false, false, 4003,  20002, M::kBySource, nullptr, 4000,  20000, M::kStereo,     false},
-    {"mono, whole file",                   1, false, false, 0,     0,     M::kBySource, nullptr, 0,     0,     M::kMonoToMono, false},
+    {"mono, whole file",                   1, false, false, 0,     0,     M::kBySource, nullptr, 0,     kEnd,  M::kMonoToMono, false},
     {"mono, selection inside frames",      1, false, false, 4003,  20001, M::kBySource, nullptr, 4002,  20000, M::kMonoToMono, false},
     // the channel mode: the source's own, the one asked for, the chain's over either
-    {"stereo, asked L+R",                  2, false, false, 0,     0,     M::kSum,      nullptr, 0,     0,     M::kSum,        false},
-    {"stereo, asked stereo (left only)",   2, false, false, 0,     0,     M::kStereoLeft, nullptr, 0,   0,     M::kStereoLeft, false},
-    {"mono, asked mono to stereo",         1, false, false, 0,     0,     M::kMonoToStereo, nullptr, 0, 0,     M::kMonoToStereo, false},
-    {"stereo, the chain narrows",          2, false, false, 0,     0,     M::kBySource, &kWideningChain, 0, 0, M::kLeftOnly,   false},
-    {"mono, the chain widens",             1, false, false, 0,     0,     M::kBySource, &kWideningChain, 0, 0, M::kMonoToStereo, false},
-    {"the chain over an asked mode",       2, false, false, 0,     0,     M::kSum,      &kWideningChain, 0, 0, M::kLeftOnly,   false},
+    {"stereo, asked L+R",                  2, false, false, 0,     0,     M::kSum,      nullptr, 0,     kEnd,  M::kSum,        false},
+    {"stereo, asked stereo (left only)",   2, false, false, 0,     0,     M::kStereoLeft, nullptr, 0,   kEnd,  M::kStereoLeft, false},
+    {"mono, asked mono to stereo",         1, false, false, 0,     0,     M::kMonoToStereo, nullptr, 0, kEnd,  M::kMonoToStereo, false},
+    {"stereo, the chain narrows",          2, false, false, 0,     0,     M::kBySource, &kWideningChain, 0, kEnd, M::kLeftOnly,   false},
+    {"mono, the chain widens",             1, false, false, 0,     0,     M::kBySource, &kWideningChain, 0, kEnd, M::kMonoToStereo, false},
+    {"the chain over an asked mode",       2, false, false, 0,     0,     M::kSum,      &kWideningChain, 0, kEnd, M::kLeftOnly,   false},
     // the switches: a selective run only with two files in sync
     {"two files in sync",                  2, false, true,  4000,  20000, M::kBySource, nullptr, 4000,  20000, M::kStereo,     true},
     {"single file in sync",                2, true,  true,  4000,  20000, M::kBySource, nullptr, 4000,  20000, M::kStereo,     false},
-    {"single file, whole file",            2, true,  false, 0,     0,     M::kBySource, nullptr, 0,     0,     M::kStereo,     false},
+    {"single file, whole file",            2, true,  false, 0,     0,     M::kBySource, nullptr, 0,     kEnd,  M::kStereo,     false},
 };
 // clang-format on
 

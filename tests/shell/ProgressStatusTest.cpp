@@ -1,6 +1,7 @@
 // tests/shell/ProgressStatusTest.cpp — the progress and status facility: the status bar's
 // embedded progress indicator and Cancel button, the percentage, the run timer that follows
-// g_nProcessPos, the status service's calls and the wait cursor.
+// the run's position (CRunProgress) through a real run, the status service's calls and the wait
+// cursor.
 #include "shell/MainFrame.h"
 
 #include "shell/FrameStatus.h"
@@ -8,11 +9,13 @@
 #include "shell/StatusBarWithProgress.h"
 
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/ShellStatus.h"
 #include "engine/WaveIO.h"
 #include "platform/messages/StringIds.h"
 #include "platform/ui/WindowTimers.h"
 #include "tests/shell/RunFlagsGuard.h"
+#include "tests/support/ProgressRun.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -102,10 +105,10 @@ TEST(ProgressStatus, RunTimerFollowsTheProcessPosition)
     frame.Status().BeginProgress(0, 1000, true);
     EXPECT_TRUE(IsWindowTimerActive(&frame, CMainFrame::kProgressTimerId));
 
-    g_nProcessPos = 250;
+    CRunProgress::Program().SetPosition(250);
     frame.OnTimer(CMainFrame::kProgressTimerId);
     EXPECT_EQ(Pane0(frame), "25%");
-    g_nProcessPos = 999;
+    CRunProgress::Program().SetPosition(999);
     frame.OnTimer(CMainFrame::kProgressTimerId);
     EXPECT_EQ(Pane0(frame), "99%");
     EXPECT_TRUE(frame.Status().IsProgressActive());
@@ -114,6 +117,20 @@ TEST(ProgressStatus, RunTimerFollowsTheProcessPosition)
     frame.OnTimer(CMainFrame::kProgressTimerId);
     EXPECT_FALSE(frame.Status().IsProgressActive());
     EXPECT_FALSE(IsWindowTimerActive(&frame, CMainFrame::kProgressTimerId));
+    EXPECT_EQ(Pane0(frame), "Ready");
+}
+
+// During a real run with the status-bar progress, each tick shows the part of the range the
+// block reader has reached.
+TEST(ProgressStatus, TheRunTimerFollowsTheBlocksOfARealRun)
+{
+    RunFlagsGuard guard;
+    COvGlobals globals;
+    CMainFrame frame(globals);
+    ExpectProgressFollowedTheBlocks(RunForProgress(nullptr, true, [&] {
+        frame.OnTimer(CMainFrame::kProgressTimerId);
+        return Pane0(frame);
+    }));
     EXPECT_EQ(Pane0(frame), "Ready");
 }
 

@@ -235,7 +235,7 @@ TEST_F(RecordCommands, AFilterRunsLiveFromTheRecordWindowInFeedThrough)
 
         EXPECT_EQ(stateAtStop, c.state);
         EXPECT_EQ(g_bRunActive, 0);
-        EXPECT_EQ(g_nChannelMode, 3);  // from the stereo input
+        EXPECT_EQ(filter.RunContext().channelMode, ChannelMode::kStereo);  // the stereo input's
         EXPECT_TRUE(transport.IsStopped());
         EXPECT_EQ(transport.GetLiveMode(), 0);
         EXPECT_EQ(window->RecordButton()->text(), QStringLiteral("Re-&Record"));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 
 // A test starts from cleared flags too, whatever an earlier test left (a live run that was
 // stopped leaves g_bAbort raised until the next operation starts).
@@ -12,6 +13,6 @@ struct RunFlagsGuard {
     {
         g_bRunActive = 0;
         g_bAbort = 0;
-        g_nProcessPos = 0;
+        CRunProgress::Program().SetRange(0, 0);
     }
 };

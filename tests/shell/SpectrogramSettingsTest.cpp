@@ -73,10 +73,11 @@ TEST(SpectrogramSettings, EveryReaderTakesOneTransformLength)
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        // As a profile holding it is loaded at start, and as OK on the preferences applies it.
+        // As a profile holding it is loaded at start; the view takes the change it is told of
+        // when the event loop runs.
         WriteProfileInt(kSectionWavor, "SpectroFFTSize", c.stored);
         app->m_Globals.Load();
-        view->ApplyPreferences();
+        QCoreApplication::processEvents();
 
         EXPECT_EQ(view->DestPane().Spectrogram().GetFftSize(), c.size);
         EXPECT_EQ(PrintedFftSize(*view), c.size);

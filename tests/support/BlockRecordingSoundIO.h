@@ -25,11 +25,16 @@ public:
     std::function<void()> onBlock;
     int finalBlocks = 0;
     bool endedByDevice = false;  // the device's own stop at the end of the stream has run
+    uint32_t playedBytes = 0;    // the stream's bytes played: where the device says it is
+
+    uint32_t GetPlayPosition() override { return playedBytes; }
 
     int InitOutput(QObject*) override { return Call("InitOutput"); }
     int WriteBlock(CWaveBuffer* block, bool final) override
     {
         played.insert(played.end(), block->GetBlockStart(), block->GetWritePointer());
+        playedBytes += uint32_t(block->GetWritePointer() - block->GetBlockStart()) *
+                       uint32_t(block->GetBytesPerSample());
         block->ResetWritePosition();
         if (onBlock) onBlock();
         if (final && ++finalBlocks)

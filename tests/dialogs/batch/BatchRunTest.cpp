@@ -101,12 +101,18 @@ QStringList HiddenFilesIn(const QString& folder)
         .filter(QRegularExpression(QStringLiteral("^\\.")));
 }
 
-// A pass-through filter that raises the stop flag at one of its Process calls.
+// A pass-through filter that raises the stop flag at one of its Process calls and keeps what
+// each of its runs was handed.
 class CStopper final : public COvFilter {
 public:
     int stopAtCall = -1;
+    std::vector<FilterRunContext> runs;
     CStopper() { SetIdentity(2, "Stopper", "Stopper"); }
-    int Begin(CWaveBuffer&, CWaveBuffer&) override { return 1; }
+    int Begin(CWaveBuffer&, CWaveBuffer&) override
+    {
+        runs.push_back(RunContext());
+        return 1;
+    }
     int End(CWaveBuffer&, CWaveBuffer&) override { return 1; }
     int Process(CWaveBuffer& in, CWaveBuffer& out) override
     {
@@ -342,6 +348,63 @@ TEST(BatchRun, AStopEndsAfterItsFileWhichKeepsItsOriginal)
     EXPECT_EQ(run.Outputs(), QStringList{paths[0]});
     for (size_t i = 1; i < 3; ++i) EXPECT_EQ(ReadTestWav(paths[i]).samples, originals[i].samples);
     g_bAbort = 0;
+}
+
+// Each file of a batch runs in the channel mode of its own width over its own range, whatever
+// the file before it was; the batch's range ends where its seconds say, an end the seconds put
+// at 0 being the data's end.
+TEST(BatchRun, EachFileRunsInItsOwnChannelModeAndRange)
+{
+    const int frames = 8000;
+    struct File {
+        const char* name;
+        int channels;
+        ChannelMode mode;
+    };
+    const File files[] = {{"mono1", 1, ChannelMode::kMonoToMono},
+                          {"stereo", 2, ChannelMode::kStereo},
+                          {"mono2", 1, ChannelMode::kMonoToMono}};
+    struct Case {
+        const char* name;
+        int rangeMode;
+        double firstSeconds, fromSeconds, toSeconds;
+        int startFrame, endFrame;
+    };
+    const Case cases[] = {
+        {"entire file", 0, 3.0, 0.0, 999.0, 0, frames},
+        {"first 0.05 s", 2, 0.05, 0.0, 999.0, 0, 2205},
+        {"first 0 s", 2, 0.0, 0.0, 999.0, 0, frames},
+        {"from 0.02 s to 0.1 s", 3, 3.0, 0.02, 0.1, 882, 4410},
+        {"from 0.02 s to 0 s", 3, 3.0, 0.02, 0.0, 882, frames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(TestFolder()).removeRecursively();
+        QDir().mkpath(TestFolder() + "/in");
+        QStringList paths;
+        for (const File& f : files) {
+            ASSERT_TRUE(WriteTestWav(In(f.name), Tone(frames, 0.4, f.channels)));
+            paths << In(f.name);
+        }
+        CStopper recorder;
+        BatchJob job;
+        job.settings.files = paths;
+        job.settings.rangeMode = c.rangeMode;
+        job.settings.firstSeconds = c.firstSeconds;
+        job.settings.fromSeconds = c.fromSeconds;
+        job.settings.toSeconds = c.toSeconds;
+        job.destination = {false, "", true};  // each result replaces its source
+        job.filter = &recorder;
+        EXPECT_EQ(CBatchRun(job).RunFilterFiles(), BatchResult::kDone);
+        ASSERT_EQ(recorder.runs.size(), std::size(files));
+        for (size_t i = 0; i < std::size(files); ++i) {
+            SCOPED_TRACE(files[i].name);
+            const uint32_t frameBytes = 2u * uint32_t(files[i].channels);
+            EXPECT_EQ(recorder.runs[i].channelMode, files[i].mode);
+            EXPECT_EQ(recorder.runs[i].rangeStart, uint32_t(c.startFrame) * frameBytes);
+            EXPECT_EQ(recorder.runs[i].rangeEnd, uint32_t(c.endFrame) * frameBytes);
+        }
+    }
 }
 
 TEST(BatchRun, ResultsReplacingTheirSourceOnAFullDiskKeepTheOriginal)

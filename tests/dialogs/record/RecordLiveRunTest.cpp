@@ -117,7 +117,6 @@ protected:
         request.destination = destination;
         request.filterType = CLiveHalfFilter::kTypeId;
         request.filter = &filter;
-        transport.SetRunOptions(3, false);
         return CFilterBlockLoop(&shell).ProcessWithFilter(request);
     }
     std::unique_ptr<CDirectSound> m_threaded;

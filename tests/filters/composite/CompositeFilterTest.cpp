@@ -86,8 +86,8 @@ TEST(Composites, KeepTheLengthOfEveryRange)
     struct Range {
         const char* name;
         int first, last;
-    };  // frames; last 0: to the end
-    const Range ranges[] = {{"whole file", 0, 0}, {"inner range", 1234, 31111}};
+    };  // frames, last exclusive
+    const Range ranges[] = {{"whole file", 0, frames}, {"inner range", 1234, 31111}};
     for (int channels : {1, 2}) {
         const TestAudio in = Music(channels, frames);
         for (const Composite& c : kComposites)
@@ -100,7 +100,7 @@ TEST(Composites, KeepTheLengthOfEveryRange)
                 options.endByte = uint32_t(r.last * 2 * channels);
                 const auto run = RunFilterOnAudio(*filter, in, TestFolder(), options);
                 ASSERT_EQ(run.result, 0);
-                const int expected = (r.last == 0 ? frames : r.last) - r.first;
+                const int expected = r.last - r.first;
                 EXPECT_EQ(run.output.Frames(), expected);
             }
     }

@@ -7,6 +7,7 @@
 #include "filters/framework/FilterBlockLoop.h"
 
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/ShellServices.h"
 #include "engine/ShellStatus.h"
 #include "engine/SoundIO.h"
@@ -34,12 +35,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -191,13 +195,12 @@ class FilterBlockLoopTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        m_saved = {settings::kLoopPreview.Read(), g_nChannelMode, g_bSelectiveFiltering,
-                   g_bLeftOnly, g_bRightOnly};
+        m_saved = {settings::kLoopPreview.Read(), g_bLeftOnly, g_bRightOnly};
         settings::kLoopPreview.Write(0);
         g_bLeftOnly = g_bRightOnly = false;
         g_bRunActive = 0;
         g_bAbort = 0;
-        g_nSelStart = g_nSelEnd = g_nProcessPos = 0;
+        CRunProgress::Program().SetRange(0, 0);
         CWaveIO& transport = CWaveIO::Transport();
         transport.SetLiveMode(0);
         transport.Links().SetDriverOptions(false, 2);
@@ -218,8 +221,6 @@ public:
         SetShellStatus(nullptr);
         QCoreApplication::processEvents();  // the device's queued stops
         settings::kLoopPreview.Write(m_saved.loop);
-        g_nChannelMode = m_saved.mode;
-        g_bSelectiveFiltering = m_saved.selective;
         g_bLeftOnly = m_saved.left;
         g_bRightOnly = m_saved.right;
         g_bRunActive = 0;
@@ -254,8 +255,8 @@ public:
 
 private:
     struct Saved {
-        int loop, mode;
-        bool selective, left, right;
+        int loop;
+        bool left, right;
     } m_saved{};
     QTimer m_watchdog;
 };
@@ -454,11 +455,8 @@ TEST_F(FilterBlockLoopTest, ResultCodesAndCleanUpOfEveryPath)
         QString destination = TestFolder() + "/out.wav";
         c.arrange(*this, source, destination);
         const bool wasActive = g_bRunActive != 0;
-        // The program-wide run state says otherwise: the run goes by its request alone.
-        g_nSelStart = 2;
-        g_nSelEnd = 1;
-        g_nChannelMode = int(ChannelMode::kSum);
-        g_bSelectiveFiltering = true;
+        // The run's progress says otherwise: the run goes by its request alone.
+        CRunProgress::Program().SetRange(2, 1);
 
         request.source = source;
         request.destination = destination;
@@ -476,6 +474,8 @@ TEST_F(FilterBlockLoopTest, ResultCodesAndCleanUpOfEveryPath)
             EXPECT_EQ(g_bRunActive, 1);
             EXPECT_EQ(g_bAbort.load(), 1);
             EXPECT_TRUE(source->IsFileOpen());
+            EXPECT_EQ(CRunProgress::Program().Start(), 2u) << "the running run's progress stays";
+            EXPECT_EQ(CRunProgress::Program().GetRange().end, 1u);
             g_bRunActive = 0;
             continue;
         }
@@ -513,7 +513,8 @@ TEST_F(FilterBlockLoopTest, ARunThatWritesNothingKeepsTheExistingDestination)
         SCOPED_TRACE(c.name);
         probe.opt = {};
         probe.blocks.clear();  // block indices count from 0 again
-        request.rangeStart = request.rangeEnd = 0;
+        request.rangeStart = 0;
+        request.rangeEnd = kRunToDataEnd;
         g_bAbort = 0;
         c.arrange(*this);
         TestMessages().Answer({Msg::IdYes});  // overwrite? yes
@@ -524,7 +525,8 @@ TEST_F(FilterBlockLoopTest, ARunThatWritesNothingKeepsTheExistingDestination)
     }
     // A run that writes replaces the file and keeps its permissions.
     probe.opt = {};
-    request.rangeStart = request.rangeEnd = 0;
+    request.rangeStart = 0;
+    request.rangeEnd = kRunToDataEnd;
     g_bAbort = 0;
     TestMessages().Answer({Msg::IdYes});
     auto source = Source(input);
@@ -625,13 +627,13 @@ TEST_F(FilterBlockLoopTest, StopRequestFinishesTheFileWithTheBlocksWritten)
     EXPECT_EQ(DataBytes(out), DataBytes(source->GetFileName()).left(4096 * 2));
 }
 
-// The filter is handed the range actually run and the mode; the program's other readers find
-// the same published.
-TEST_F(FilterBlockLoopTest, RangeGlobalsHoldTheAlignedRangeThatRan)
+// The filter is handed the range actually run and the mode; the run's progress holds the same
+// range and the position the block reader reached.
+TEST_F(FilterBlockLoopTest, RunProgressHoldsTheAlignedRangeThatRan)
 {
     auto source = Source(WriteWave("in.wav", 2, 16, Ramp(2 * 10000, 16)));
-    request.rangeStart = 4003;  // not on a frame
-    request.rangeEnd = 0;       // to the end
+    request.rangeStart = 4003;         // not on a frame
+    request.rangeEnd = kRunToDataEnd;  // to the end
     EXPECT_EQ(Run(source.get(), TestFolder() + "/out.wav"), kRunOk);
     const FilterRunContext& run = probe.RunContext();
     EXPECT_EQ(run.rangeStart, 4000u);
@@ -640,12 +642,129 @@ TEST_F(FilterBlockLoopTest, RangeGlobalsHoldTheAlignedRangeThatRan)
     EXPECT_FALSE(run.selective);
     EXPECT_EQ(run.source, source.get());
     EXPECT_EQ(run.Position(), 40000u);
-    EXPECT_EQ(g_nSelStart, 4000u);
-    EXPECT_EQ(g_nSelEnd, 40000u);
-    EXPECT_EQ(g_nProcessPos, 40000u);
-    EXPECT_EQ(g_nChannelMode, int(ChannelMode::kStereo));
-    EXPECT_FALSE(g_bSelectiveFiltering);
+    EXPECT_EQ(CRunProgress::Program().Start(), 4000u);
+    EXPECT_EQ(CRunProgress::Program().GetRange().end, 40000u);
+    EXPECT_EQ(CRunProgress::Program().Position(), 40000u);
     EXPECT_EQ(DataBytes(TestFolder() + "/out.wav"), DataBytes(source->GetFileName()).mid(4000));
+}
+
+// A range end means one thing wherever it comes from: the exclusive end, an end past the data
+// stopping at the data's end. An end of 0 is an empty range, not "to the end".
+TEST_F(FilterBlockLoopTest, ARangeEndIsExclusiveAndStopsAtTheDataEnd)
+{
+    struct Case {
+        const char* name;
+        uint32_t start, end;
+        int result;
+        uint32_t ranStart, ranEnd;  // the range the filter was handed
+    };
+    const Case cases[] = {
+        {"a run over the whole file", 0, kRunToDataEnd, kRunOk, 0, 40000},
+        {"a selection ending at the last sample", 4000, 40000, kRunOk, 4000, 40000},
+        {"a selection ending one frame before it", 4000, 39996, kRunOk, 4000, 39996},
+        {"an end past the data", 4000, 50000, kRunOk, 4000, 40000},
+        {"an empty selection at the start", 0, 0, kRunEmptyRange, 0, 0},
+        {"an empty selection inside", 4000, 4000, kRunEmptyRange, 0, 0},
+    };
+    const QString in = WriteWave("in.wav", 2, 16, Ramp(2 * 10000, 16));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMessages().Clear();
+        probe.calls.clear();
+        probe.SetRunContext({});
+        request.rangeStart = c.start;
+        request.rangeEnd = c.end;
+        auto source = Source(in);
+        EXPECT_EQ(Run(source.get(), TestFolder() + "/out.wav"), c.result);
+        const FilterRunContext& run = probe.RunContext();
+        EXPECT_EQ(run.rangeStart, c.ranStart);
+        EXPECT_EQ(run.rangeEnd, c.ranEnd);
+        if (c.result == kRunOk)
+            EXPECT_EQ(DataBytes(TestFolder() + "/out.wav"),
+                      DataBytes(in).mid(c.ranStart, c.ranEnd - c.ranStart));
+        else
+            EXPECT_EQ(probe.calls, "") << "an empty range runs no filter";
+        QFile::remove(TestFolder() + "/out.wav");
+    }
+}
+
+// While the blocks go by, the run's progress is where the source's block reader is, and the
+// transport's position is the device's, counted from the range's start.
+TEST_F(FilterBlockLoopTest, TheRunsProgressAndThePlayPositionFollowTheBlockReader)
+{
+    auto owned = Source(WriteWave("in.wav", 2, 16, Ramp(2 * 10000, 16)));
+    CWaveBuffer* source = owned.get();
+    request.rangeStart = 4000;
+    std::vector<uint32_t> positions, reached, played, heard;
+    probe.opt.onProcess = [&](int) {
+        positions.push_back(CRunProgress::Program().Position());
+        reached.push_back(source->BlockPosition());
+        played.push_back(CWaveIO::Transport().GetPosition());
+        heard.push_back(4000 + device.playedBytes);
+    };
+    ASSERT_EQ(Run(source, QString()), kRunOk);  // a preview: the blocks go to the device
+    ASSERT_EQ(reached.size(), 5u);              // 36,000 bytes in blocks of 8,192
+    EXPECT_EQ(reached.front(), 4000u + 8192u);
+    EXPECT_EQ(positions, reached);
+    EXPECT_EQ(played, heard);
+    EXPECT_GT(played.back(), 4000u) << "blocks were played during the run";
+    EXPECT_EQ(CRunProgress::Program().Position(), 40000u);
+    // After the run the position is the device's own again.
+    EXPECT_EQ(CWaveIO::Transport().GetPosition(), device.playedBytes);
+}
+
+// The device and meter threads read the run's progress while the blocks go by on this thread:
+// once the reader sees the run's range, every position it sees lies in it and never goes back.
+TEST_F(FilterBlockLoopTest, AnotherThreadReadsTheRunsProgressWhileTheBlocksGoBy)
+{
+    auto source = Source(WriteWave("in.wav", 2, 16, Ramp(2 * 100000, 16)));
+    request.rangeStart = 4000;
+    std::atomic<bool> done{false}, rangeSeen{false};
+    std::vector<uint32_t> seen;  // the reader's, read here once it has ended
+    bool inside = true;
+    std::thread reader([&] {
+        while (!done.load()) {
+            const CRunProgress::Range range = CRunProgress::Program().GetRange();
+            const uint32_t position = CRunProgress::Program().Position();
+            if (range.start != 4000) continue;
+            rangeSeen = true;
+            inside = inside && range.end == 400000 && position >= 4000 && position <= 400000;
+            seen.push_back(position);
+        }
+    });
+    probe.opt.onProcess = [&](int block) {
+        while (block == 0 && !rangeSeen.load()) std::this_thread::yield();  // the reader is on
+    };
+    const int result = Run(source.get(), TestFolder() + "/out.wav");
+    done = true;
+    reader.join();
+    EXPECT_EQ(result, kRunOk);
+    EXPECT_TRUE(rangeSeen);
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+// The run's channel mode comes from its request alone: the source's own for kBySource, and a
+// mode outside the defined ones runs as mono to mono.
+TEST_F(FilterBlockLoopTest, TheRunsChannelModeIsTheRequestsOrMonoToMono)
+{
+    struct Case {
+        int asked, channels;
+        ChannelMode ran;
+    };
+    const Case cases[] = {
+        {-1, 1, ChannelMode::kMonoToMono},  {0, 1, ChannelMode::kMonoToMono},
+        {1, 1, ChannelMode::kMonoToStereo}, {-1, 2, ChannelMode::kStereo},
+        {11, 2, ChannelMode::kStereoRight}, {12, 1, ChannelMode::kMonoToMono},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asked << " over " << c.channels);
+        probe.SetRunContext({});
+        request.channelMode = ChannelMode(c.asked);
+        auto source = Source(WriteWave("in.wav", c.channels, 16, Ramp(c.channels * 3000, 16)));
+        ASSERT_EQ(Run(source.get(), QString()), kRunOk);
+        EXPECT_EQ(probe.RunContext().channelMode, c.ran);
+    }
 }
 
 // --- Output bytes
@@ -671,7 +790,8 @@ TEST_F(FilterBlockLoopTest, RampThroughPassThroughProbeComesBackBitForBit)
         probe.opt.history = c.history;
         probe.opt.lookahead = c.lookahead;
         request.channelMode = ChannelMode(c.mode);
-        request.rangeStart = request.rangeEnd = 0;
+        request.rangeStart = 0;
+        request.rangeEnd = kRunToDataEnd;
         const QString in = WriteWave("in.wav", c.channels, c.bits, Ramp(c.channels * 9001, c.bits));
         const QString out = TestFolder() + "/out.wav";
         auto source = Source(in);
@@ -737,7 +857,7 @@ TEST_F(FilterBlockLoopTest, HistoryIsPrimedWithTheSamplesBeforeTheRange)
         probe.histories.clear();
         probe.blocks.clear();
         request.rangeStart = c.start;
-        request.rangeEnd = 0;
+        request.rangeEnd = kRunToDataEnd;
         auto source = Source(in);
         ASSERT_EQ(Run(source.get(), QString(), false), kRunOk);
         ASSERT_FALSE(probe.histories.empty());
@@ -878,7 +998,7 @@ TEST_F(FilterBlockLoopTest, SelectiveFilteringWritesTheRangeIntoTheExistingDesti
     const QString in = WriteWave("in.wav", 2, 16, values);
     const SelectiveCase cases[] = {
         {"range inside the destination", 8000, 4000, 12000},
-        {"to the end of a shorter destination", 2000, 4000, 0},
+        {"to the end of a shorter destination", 2000, 4000, kRunToDataEnd},
     };
     request.selective = true;
     for (const SelectiveCase& c : cases) {
@@ -887,7 +1007,7 @@ TEST_F(FilterBlockLoopTest, SelectiveFilteringWritesTheRangeIntoTheExistingDesti
             WriteWave("out.wav", 2, 16, std::vector<int32_t>(2 * c.destinationFrames, 7));
         QByteArray expected = DataBytes(out);
         const QByteArray source = DataBytes(in);
-        const uint32_t end = c.end ? c.end : uint32_t(source.size());
+        const uint32_t end = std::min(c.end, uint32_t(source.size()));
         if (expected.size() < qsizetype(end)) expected.resize(end);
         expected.replace(c.start, end - c.start, source.mid(c.start, end - c.start));
         request.rangeStart = c.start;
@@ -908,7 +1028,7 @@ TEST_F(FilterBlockLoopTest, AKilledSelectiveRunLeavesTheDestinationAsItWas)
     const QByteArray before = ReadFileBytes(out);
     request.selective = true;
     request.rangeStart = 0;
-    request.rangeEnd = 0;
+    request.rangeEnd = kRunToDataEnd;
     probe.opt.invert = true;
     probe.opt.onProcess = [](int block) {
         if (block == 60) ::kill(::getpid(), SIGKILL);  // well after the first writes
@@ -945,7 +1065,8 @@ TEST_F(FilterBlockLoopTest, ProgressOpensAndClosesOnEveryPathThatReachedIt)
         shell.calls.clear();
         probe.opt = {};
         probe.opt.failProcessAt = row.failProcessAt;
-        request.rangeStart = request.rangeEnd = 0;
+        request.rangeStart = 0;
+        request.rangeEnd = kRunToDataEnd;
         auto source = Source(in);
         Run(source.get(), TestFolder() + "/out.wav", false, row.statusProgress);
         EXPECT_EQ(shell.calls, row.calls);
@@ -1028,7 +1149,7 @@ TEST_F(FilterBlockLoopTest, PreviewHandsEveryBlockToTheDeviceAndWaitsUntilItStop
     const std::vector<int32_t> values = Ramp(2 * 10000, 16);
     auto source = Source(WriteWave("in.wav", 2, 16, values));
     request.rangeStart = 4000;
-    request.rangeEnd = 0;
+    request.rangeEnd = kRunToDataEnd;
     ASSERT_EQ(Run(source.get(), QString()), kRunOk);
 
     EXPECT_EQ(device.calls, (std::vector<std::string>{"InitOutput", "OpenOutput(1)",

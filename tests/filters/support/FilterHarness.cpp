@@ -107,19 +107,14 @@ TestAudio ReadTestWav(const QString& path)
 
 namespace {
 
-// The program-wide run switches (the loop publishes its run's mode and selective switch),
-// restored when the run ends.
+// The program-wide switches a run reads, restored when the run ends.
 struct RunSwitches {
     int loop = settings::kLoopPreview.Read();
-    int mode = g_nChannelMode;
-    bool selective = g_bSelectiveFiltering;
     bool left = g_bLeftOnly;
     bool right = g_bRightOnly;
     ~RunSwitches()
     {
         settings::kLoopPreview.Write(loop);
-        g_nChannelMode = mode;
-        g_bSelectiveFiltering = selective;
         g_bLeftOnly = left;
         g_bRightOnly = right;
         g_bAbort = 0;

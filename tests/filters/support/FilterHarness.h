@@ -3,6 +3,8 @@
 // the result back. Every filter test uses it, so a filter is always tested over the real block
 // loop: history, look-ahead, block boundaries and the output file included.
 #pragma once
+#include "filters/framework/FilterRunContext.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -38,8 +40,8 @@ TestAudio ReadTestWav(const QString& path);
 
 struct FilterRunOptions {
     int blockLength = 4096;  // interleaved samples per source block (no multiple of the file)
-    uint32_t startByte = 0;  // range in data bytes; end 0 = to the end
-    uint32_t endByte = 0;
+    uint32_t startByte = 0;  // range in data bytes, end exclusive (past the data: to its end)
+    uint32_t endByte = kRunToDataEnd;
     int channelMode = -1;  // the run's ChannelMode; -1: a chain's, else 0 (mono) or 3 (stereo)
     bool leftOnly = false;
     bool rightOnly = false;

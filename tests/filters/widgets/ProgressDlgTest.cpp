@@ -1,13 +1,16 @@
 // tests/filters/widgets/ProgressDlgTest.cpp — the tests of ProgressDlg.
 #include "engine/RunGlobals.h"
+#include "engine/RunProgress.h"
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
+#include "filters/framework/FilterBlockLoop.h"
 #include "filters/widgets/DataBurnerLink.h"
 #include "filters/widgets/Progress2Dlg.h"
 #include "filters/widgets/ProgressDlg.h"
 #include "filters/widgets/ProgressPlacement.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ProgressRun.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -53,7 +56,7 @@ protected:
     void TearDown() override
     {
         g_bAbort = 0;
-        g_nSelStart = g_nSelEnd = g_nProcessPos = 0;
+        CRunProgress::Program().SetRange(0, 0);
     }
     int StoredLeft() const { return GetProfileInt(kSectionWavor, kValueProgressPosLeft, INT_MIN); }
     int StoredTop() const { return GetProfileInt(kSectionWavor, kValueProgressPosTop, INT_MIN); }
@@ -102,13 +105,13 @@ TEST_F(ProgressTest, RunProgressShowsFramesAndPercentDone)
     EXPECT_TRUE(HasLabel(*dialog, "100000"));
     EXPECT_TRUE(HasLabel(*dialog, "0%"));
 
-    g_nSelStart = 1000;
-    g_nSelEnd = 401'000;
-    g_nProcessPos = 300'999;
+    CRunProgress::Program().SetRange(1000, 401'000);
+    CRunProgress::Program().SetPosition(300'999);
     dialog->OnProgressTimer();
     EXPECT_EQ(dialog->m_strPercent, "74%");
     EXPECT_EQ(dialog->findChild<QProgressBar*>()->value(), 74);
-    g_nProcessPos = 500;  // before the start: the unsigned difference runs far beyond the end
+    CRunProgress::Program().SetPosition(
+        500);  // before the start: the unsigned difference runs far beyond the end
     dialog->OnProgressTimer();
     EXPECT_EQ(dialog->findChild<QProgressBar*>()->value(), 100);
 
@@ -116,6 +119,42 @@ TEST_F(ProgressTest, RunProgressShowsFramesAndPercentDone)
     DeleteLaterNow();
     EXPECT_EQ(g_pProgressDlg, nullptr);
     EXPECT_EQ(g_bAbort, 0);
+}
+
+// The main frame's side of a run: the progress window opened as the frame opens it.
+class ProgressWindowShell final : public IBlockLoopShell {
+public:
+    explicit ProgressWindowShell(QWidget* parent) : m_parent(parent) {}
+    void OpenProgressDialog(CWaveBuffer* source, uint32_t totalBytes) override
+    {
+        auto* dialog = new CProgressDlg(m_parent);
+        dialog->m_pSource = source;
+        dialog->m_nTotalBytes = totalBytes;
+        g_pProgressDlg = dialog;
+        dialog->Create();
+    }
+    void CloseProgressDialog() override
+    {
+        if (g_pProgressDlg) g_pProgressDlg->DestroyWindow();
+    }
+    bool StopLiveRecording() override { return false; }
+
+private:
+    QWidget* m_parent;
+};
+
+// During a real run the window's percentage is the part of the range the block reader has
+// reached, block by block.
+TEST_F(ProgressTest, TheWindowFollowsTheBlocksOfARealRun)
+{
+    ProgressWindowShell shell(&m_parent);
+    ExpectProgressFollowedTheBlocks(RunForProgress(&shell, false, [] {
+        if (!g_pProgressDlg) return QStringLiteral("no window");
+        g_pProgressDlg->OnProgressTimer();
+        return g_pProgressDlg->m_strPercent;
+    }));
+    DeleteLaterNow();
+    EXPECT_EQ(g_pProgressDlg, nullptr);
 }
 
 TEST_F(ProgressTest, CancelAndCloseBoxStopTheRun)
