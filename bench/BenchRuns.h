@@ -33,7 +33,6 @@ inline int RunThroughBlockLoop(COvFilter& filter, int type, const QString& input
     if (!output.isEmpty()) QFile::remove(output);  // the block loop would ask before overwriting
     CWaveBuffer source(4096, 4096);
     if (source.OpenForRead(input, true) != 0) return kRunSourceUnreadable;
-    g_bLoopPreview = 0;
     g_bLeftOnly = g_bRightOnly = false;
     g_bAbort = 0;
     filter.SetRunning(true);

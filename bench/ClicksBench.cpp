@@ -104,7 +104,6 @@ double RunOurs(COvFilter& filter, const QString& in, const QString& out)
 {
     QFile::remove(out);  // the loop would ask before overwriting
     const auto start = Clock::now();
-    g_bLoopPreview = 0;
     g_bLeftOnly = g_bRightOnly = false;
     g_bAbort = 0;
     CWaveBuffer source(4096, 4096);  // run whole, in its own channel layout

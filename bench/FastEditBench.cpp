@@ -24,6 +24,7 @@
 #include "engine/TempNames.h"
 #include "engine/WaveFileHeader.h"
 #include "engine/WaveUtils.h"
+#include "platform/profile/Profile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -150,8 +151,10 @@ int main(int argc, char** argv)
                      " | render IN.wav OUT.wav\n");
         return 2;
     }
-    g_strTempPath = QDir::tempPath() + QStringLiteral("/fastedit_bench");
-    QDir().mkpath(g_strTempPath);
+    const QString temp = QDir::tempPath() + QStringLiteral("/fastedit_bench");
+    QDir().mkpath(temp);
+    SetProfileFolder(temp);  // the bench's temp folder setting stays out of the user's settings
+    settings::kTempPath.Write(temp);
     const QString in = QDir(args[2]).absolutePath();
     if (args[1] == QLatin1String("peaks")) {  // as the display builds it: keeping its markers
         const std::vector<WAVEMARKER> kept =

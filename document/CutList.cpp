@@ -566,7 +566,7 @@ void CCutList::RefreshHistoryList()
 bool CCutList::IsSessionFile(const QString& file) const
 {
     if (file.isEmpty() || CutListSameFile(file, m_originalPath)) return false;
-    if (CutListInFolder(file, g_strTempPath)) return true;
+    if (CutListInFolder(file, TempFolder())) return true;
     return !m_history.empty() && CutListSameFile(file, m_history.front().file) &&
            file.contains(QLatin1String("_sesTmp"));
 }

@@ -86,7 +86,6 @@ CWavorView::CWavorView(CWavorDoc* document, QWidget* parent)
 
     m_bShowSourcePeak = kShowSourcePeak.Read();
     m_bShowDestPeak = kShowDestPeak.Read();
-    m_bTrackPlayback = settings::kTrackPlayback.Read();
     setMinimumSize(200, 150);
 
     OnMessage(Wm::kTimer, [this](const WindowMessage& m) {
@@ -626,7 +625,7 @@ void CWavorView::OnTimer(unsigned id)
     }
     if (id != unsigned(kCursorTimerId)) return;
     const uint32_t pos = transport.GetPosition();
-    if (m_bTrackPlayback) ActivePane().ScrollToPosition(pos);
+    if (settings::kTrackPlayback.Read()) ActivePane().ScrollToPosition(pos);
     ActivePane().Cursor().DrawPlayCursor(pos);
 }
 

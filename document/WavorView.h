@@ -177,7 +177,6 @@ private:
     bool m_bSingleFile = false;
     bool m_bSpectrogram = false;
     bool m_bSourceActive = true;
-    bool m_bTrackPlayback = false;
     bool m_bPencilMode = false;
     bool m_bShowSourcePeak = true;
     bool m_bShowDestPeak = true;

@@ -21,8 +21,6 @@ inline constexpr const char* kSectionDataBurner = "DataBurner";
 inline constexpr const char* kValueProgressPosLeft = "ProgressPosLeft";
 inline constexpr const char* kValueProgressPosTop = "PrograssPosTop";  // spelt as stored
 inline constexpr const char* kValueWindowPos = "WindowPos";
-inline constexpr const char* kValueGuidDevIn = "GuidDevIn";    // 16 bytes
-inline constexpr const char* kValueGuidDevOut = "GuidDevOut";  // 16 bytes
 
 namespace setting_rules {
 
@@ -39,6 +37,13 @@ constexpr int UndoLevels(int stored, int)
 }
 
 }  // namespace setting_rules
+
+// The temp folder the settings give ("TempPath" of "Wavor", DefaultTempFolder() when unset or
+// when it names the folder all users once shared under the system temp folder).
+QString TempFolderSetting();
+// The preset root folder the settings give ("PresetPath" of "Wavor", by default "Presets" in the
+// user's data folder), absolute and clean.
+QString StoredPresetFolder();
 
 namespace settings {
 using namespace setting_rules;
@@ -77,7 +82,8 @@ inline Setting<ColorKey> kWfmColor{{kSectionWavor, "WfmColor", 0x800000}};
 inline Setting<IntKey> kSpecAnalWfColor{{kSectionWavor, "SpecAnalWfColor", 0xFFFF}};
 inline Setting<IntKey> kSpecAnalBkColor{{kSectionWavor, "SpecAnalBkColor", 0}};
 inline Setting<IntKey> kShowSplash{{kSectionWavor, "ShowSplash", 1}};
-inline constexpr BoolKey kTrackPlayback{kSectionWavor, "TrackPlayback", false};
+inline Setting<BoolKey> kTrackPlayback{{kSectionWavor, "TrackPlayback", false},
+                                       {SettingStore::kAtExit}};
 
 // Printing.
 inline Setting<RealKey> kLeftMargin{{kSectionWavor, "LeftMargin", "0.5"}};  // inches
@@ -88,34 +94,54 @@ inline Setting<IntKey> kPrintInfoFlags{{kSectionWavor, "PrintInfoFlags", 7}};
 inline constexpr StringKey kPageTitle{kSectionWavor, "PageTitle", "Orvane Audio Restoration Tools"};
 
 // Editing and the general page.
-inline constexpr IntKey kReactionTime{kSectionWavor, "ReactionTime", 100, AtLeast<0>};  // ms
+inline Setting<IntKey> kReactionTime{{kSectionWavor, "ReactionTime", 100, AtLeast<0>}};  // ms
 inline constexpr IntKey kMaxUndoLevs{kSectionWavor, "MaxUndoLevs", 20, UndoLevels};
 inline constexpr IntKey kNudge{kSectionWavor, "Nudge", 100, InRange<1, 65535>};  // bytes
-inline constexpr BoolKey kLoopPreview{kSectionWavor, "LoopPreview", true};
-inline constexpr IntKey kAutoSaveDefault{kSectionWavor, "AutoSaveDefault", 1};
-inline constexpr BoolKey kSingleFileMode{kSectionWavor, "SingleFileMode", false};
-inline constexpr IntKey kAskSaveCutList{kSectionWavor, "AskSaveCutList", 0};
-inline constexpr BoolKey kUseStatusProgress{kSectionWavor, "UseStatusProgress", false};
-inline constexpr IntKey kVuScale{kSectionWavor, "VuScale", 0};
-inline constexpr IntKey kPlayFromCursor{kSectionWavor, "PlayFromCursor", 0};
-inline constexpr BoolKey kRecallLastPreset{kSectionWavor, "RecallLastPreset", false};
+// Filter previews start again at the range start while set.
+inline Setting<BoolKey> kLoopPreview{{kSectionWavor, "LoopPreview", true},
+                                     {SettingStore::kOnChangeAndAtExit}};
+inline Setting<IntKey> kAutoSaveDefault{{kSectionWavor, "AutoSaveDefault", 1}};
+// New documents open in fast edit, keeping a cut list (the cut list mode) while set.
+inline Setting<BoolKey> kSingleFileMode{{kSectionWavor, "SingleFileMode", false}};
+inline Setting<IntKey> kAskSaveCutList{{kSectionWavor, "AskSaveCutList", 0}};
+inline Setting<BoolKey> kUseStatusProgress{{kSectionWavor, "UseStatusProgress", false}};
+inline Setting<IntKey> kVuScale{{kSectionWavor, "VuScale", 0}};
+inline Setting<IntKey> kPlayFromCursor{{kSectionWavor, "PlayFromCursor", 0}};
+inline Setting<BoolKey> kRecallLastPreset{{kSectionWavor, "RecallLastPreset", false}};
 inline constexpr BoolKey kUseOldFFT{kSectionWavor, "useOldFFT", false};
-inline constexpr BoolKey kOpenLastEdited{kSectionWavor, "OpenLastEdited", false};
+inline Setting<BoolKey> kOpenLastEdited{{kSectionWavor, "OpenLastEdited", false},
+                                        {SettingStore::kAtExit}};
 inline constexpr IntKey kSyncMode{kSectionWavor, "SYNCMODE", 1};
-inline constexpr UnsignedTextKey kWarningFlags{kSectionWavor, "WarningFlags", "0xFFFFFFFF"};
+// One bit per optional warning, set = shown; never written.
+inline Setting<UnsignedTextKey> kWarningFlags{{kSectionWavor, "WarningFlags", "0xFFFFFFFF"},
+                                              {SettingStore::kByOwner}};
 
-// Folders and paths; their defaults are known only at run time.
-inline constexpr StringKey kTempPath{kSectionWavor, "TempPath"};
-inline constexpr StringKey kPresetPath{kSectionWavor, "PresetPath"};
+// Folders and paths; their defaults are known only at run time (engine/ShellServices.cpp).
+inline Setting<StringKey> kTempPath{{kSectionWavor, "TempPath"},
+                                    {SettingStore::kOnChangeAndAtExit, TempFolderSetting}};
+inline Setting<StringKey> kPresetPath{{kSectionWavor, "PresetPath"},
+                                      {SettingStore::kOnChangeAndAtExit, StoredPresetFolder}};
 inline constexpr StringKey kLastPath{kSectionWavor, "LastPath"};
 
 // Sound devices.
-inline constexpr IntKey kPreRollBuffs{kSectionWavor, "PreRollBuffs", 7, PreRollBuffers};
-inline constexpr IntKey kDriverTechnology{kSectionWavor, "DriverTechnology", 1};
-inline constexpr IntKey kMMERecDev{kSectionWavor, "MMERecDev", 0, NotNegative};
-inline constexpr IntKey kMMEPlayDev{kSectionWavor, "MMEPlayDev", 0, NotNegative};
-inline constexpr BoolKey kReInitDSPlay{kSectionWavor, "ReInitDSPlay", false};
-inline constexpr BoolKey kUseSounds{kSectionWavor, "UseSounds", true};
+// The driver and the device ids are stored at exit (CWavorApp::SaveDeviceSettings stores the
+// driver's own with them); a device id missing or short loads over the id held.
+inline Setting<IntKey> kPreRollBuffs{{kSectionWavor, "PreRollBuffs", 7, PreRollBuffers}};
+// 1 the thread-driven (DirectSound-style) device, 0 the multimedia wave devices.
+inline Setting<IntKey> kDriverTechnology{{kSectionWavor, "DriverTechnology", 1},
+                                         {SettingStore::kByOwner}};
+inline Setting<DeviceIdKey> kGuidDevIn{{kSectionWavor, "GuidDevIn"},
+                                       {SettingStore::kAtExit, nullptr, true}};
+inline Setting<DeviceIdKey> kGuidDevOut{{kSectionWavor, "GuidDevOut"},
+                                        {SettingStore::kAtExit, nullptr, true}};
+// List positions, 0 the default device.
+inline Setting<IntKey> kMMERecDev{{kSectionWavor, "MMERecDev", 0, NotNegative},
+                                  {SettingStore::kAtExit}};
+inline Setting<IntKey> kMMEPlayDev{{kSectionWavor, "MMEPlayDev", 0, NotNegative},
+                                   {SettingStore::kAtExit}};
+inline Setting<BoolKey> kReInitDSPlay{{kSectionWavor, "ReInitDSPlay", false}};
+inline Setting<BoolKey> kUseSounds{{kSectionWavor, "UseSounds", true},
+                                   {SettingStore::kOnChangeAndAtExit}};
 inline constexpr StringKey kMixerProgram{kSectionWavor, "MixerProgram"};
 
 // Encoders. Encoder types: 0 Blade, 1 lame, 2 Ogg Vorbis, 3 Xing, 4 other.

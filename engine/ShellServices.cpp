@@ -11,14 +11,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-QString g_strTempPath = DefaultTempFolder();
 bool g_bLeftOnly = false;
 bool g_bRightOnly = false;
-int g_bLoopPreview = 1;
 int g_bSyncHScroll = 1;
 
 QString DefaultTempFolder()
@@ -94,6 +94,27 @@ void MakeMissingFolder(const QString& folder)
     (void)::mkdir(native.constData(), 0700);  // one made by someone else meanwhile: judged later
 }
 
+// The folder in use for one value of the temp folder setting: derived from the setting, never
+// stored, so that a new value of the setting is judged at its first use.
+struct TempFolderJudged {
+    std::mutex mutex;
+    std::optional<QString> chosen;  // the setting's value judged
+    QString inUse;
+};
+
+TempFolderJudged& Judged()
+{
+    static TempFolderJudged judged;
+    return judged;
+}
+
+void RememberInUse(const QString& chosen, const QString& inUse)
+{
+    std::lock_guard lock(Judged().mutex);
+    Judged().chosen = chosen;
+    Judged().inUse = inUse;
+}
+
 }  // namespace
 
 QString TempFolderInUse(const QString& chosen)
@@ -123,22 +144,48 @@ QString ChosenTempFolderInUse(const QString& chosen)
     return inUse;
 }
 
+QString TempFolder()
+{
+    const QString chosen = settings::kTempPath.Read();
+    TempFolderJudged& judged = Judged();
+    std::lock_guard lock(judged.mutex);
+    if (judged.chosen != chosen) {
+        judged.inUse = TempFolderInUse(chosen);
+        judged.chosen = chosen;
+    }
+    return judged.inUse.isEmpty() ? DefaultTempFolder() : judged.inUse;
+}
+
+QString JudgeTempFolder()
+{
+    const QString chosen = settings::kTempPath.Read();
+    const QString inUse = ChosenTempFolderInUse(chosen);
+    RememberInUse(chosen, inUse);
+    return inUse;
+}
+
 QString TempFolderForFiles()
 {
-    const QString chosen = g_strTempPath.isEmpty() ? DefaultTempFolder() : g_strTempPath;
+    const QString setting = settings::kTempPath.Read();
+    const QString chosen = TempFolder();
     if (chosen == DefaultTempFolder()) {
         MakeDefaultTempFolder();
         return chosen;
     }
     MakeMissingFolder(chosen);
     const QString inUse = ChosenTempFolderInUse(chosen);
-    if (inUse != chosen) g_strTempPath = inUse;  // told once: the next use finds it in use
+    if (inUse != chosen) RememberInUse(setting, inUse);  // told once: the next use finds it
     return inUse;
 }
 
-QString GetPresetFolder()
+QString StoredPresetFolder()
 {
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                              '/' + kProfileOrganisation + '/' + kProfileApplication + "/Presets";
     return AbsoluteCleanPath(settings::kPresetPath.ReadOr(fallback));
+}
+
+QString GetPresetFolder()
+{
+    return settings::kPresetPath.Read();
 }

@@ -11,15 +11,9 @@
 // A colour as 0x00BBGGRR: red in the low byte, then green, then blue.
 using COLORREF = std::uint32_t;
 
-// Program-wide temp folder. Starts as DefaultTempFolder(); the shell sets it from the
-// "TempPath" setting when the settings are loaded, and the preferences change it.
-extern QString g_strTempPath;
 // "Display and Process Left channel only" / "Display and process the right channel only".
 extern bool g_bLeftOnly;
 extern bool g_bRightOnly;
-// Loop preview: filter previews start again at the range start while set (1 at start-up). The
-// settings object loads it from "LoopPreview" and the preferences page sets it.
-extern int g_bLoopPreview;
 // Pane scroll synchronisation: the two panes of a wave view scroll together while set (1 at
 // start-up). Start-up loads it from "SyncHScroll"; the display preferences set it.
 extern int g_bSyncHScroll;
@@ -29,9 +23,6 @@ extern int g_bSyncHScroll;
 QString DefaultTempFolder();
 // Makes DefaultTempFolder() when missing and gives it mode 0700; false when that fails.
 bool MakeDefaultTempFolder();
-// The temp folder the settings give ("TempPath" of "Wavor", DefaultTempFolder() when unset or
-// when it names the folder all users once shared under the system temp folder).
-QString TempFolderSetting();
 // The folder temp files go in for a chosen temp folder: the folder itself when only its owner,
 // this user, may write in it; in a sticky folder all users may write in (such as /tmp), a folder
 // of our own inside it ("wavor-<user id>", mode 0700), so that no other user can predict or
@@ -43,11 +34,19 @@ QString TempFolderInUse(const QString& chosen);
 // TempFolderInUse for a folder the user chose; the user is told when it gives way to
 // DefaultTempFolder().
 QString ChosenTempFolderInUse(const QString& chosen);
-// The folder to make temp files in now: g_strTempPath (DefaultTempFolder() when empty), judged
-// again at every call, since a folder can change hands while the program runs. A chosen folder
-// that is missing is made, for this user alone (mode 0700); one that has become another's gives
-// way to DefaultTempFolder(): the user is told and g_strTempPath becomes that folder. GUI thread.
+// The program's temp folder: TempFolderInUse of the "TempPath" setting (settings::kTempPath;
+// DefaultTempFolder() when it is empty), judged when first asked for a value of the setting and
+// kept for that value until the setting changes or TempFolderForFiles finds the folder has
+// changed hands. Any thread.
+QString TempFolder();
+// TempFolder() judged again now, the user told when the setting's folder gives way to
+// DefaultTempFolder() (start-up, a new folder chosen in Preferences). GUI thread.
+QString JudgeTempFolder();
+// The folder to make temp files in now: TempFolder(), judged again at every call, since a folder
+// can change hands while the program runs. A chosen folder that is missing is made, for this user
+// alone (mode 0700); one that has become another's gives way to DefaultTempFolder(): the user is
+// told and TempFolder() gives that folder from then on, while the setting keeps the user's choice.
+// GUI thread.
 QString TempFolderForFiles();
-// The preset root folder: setting "PresetPath" of "Wavor", by default "Presets" in the user's
-// data folder.
+// The preset root folder: settings::kPresetPath.
 QString GetPresetFolder();

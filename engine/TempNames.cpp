@@ -58,11 +58,6 @@ PathParts SplitPath(const QString& path)
     return parts;
 }
 
-QString TempFolder()
-{
-    return g_strTempPath.isEmpty() ? DefaultTempFolder() : g_strTempPath;
-}
-
 QString TempWavePath(const QString& folder, int number)
 {
     return JoinPath(folder, QStringLiteral("ovtmp%1.wav").arg(number));

@@ -1,5 +1,5 @@
 // engine/TempNames.h — names for new files that do not exist yet: numbered variants of a
-// path, temp wave files in the program's temp folder (g_strTempPath), session backups.
+// path, temp wave files in the program's temp folder (TempFolder()), session backups.
 // A name counts as taken when anything exists under it (file, folder, even a dangling link).
 // When no free name is left the functions return an empty string, so that no caller
 // overwrites an existing file.

@@ -75,7 +75,9 @@ int CWaveBuffer::ReadNextBlock(int32_t*& historyCursor, int32_t*& sourceCursor)
     PumpBetweenBlocks();
     if (!IsAllocated() || GetBytesPerSample() == 0) return 1;
     if (m_blockPosition >= m_rangeEnd) {
-        if (!g_bLoopPreview || !OutputPlaying(m_blockOutput) || Seek(m_rangeStart, 0) < 0) return 1;
+        if (!settings::kLoopPreview.Read() || !OutputPlaying(m_blockOutput) ||
+            Seek(m_rangeStart, 0) < 0)
+            return 1;
         MoveBlockPosition(m_rangeStart);
     }
     CarryOverlap();

@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     buffer.SetBlockRange(0, length);
     g_bAbort = 0;
-    g_bLoopPreview = 0;
     int32_t* history = nullptr;
     int32_t* source = nullptr;
     uint64_t samples = 0;

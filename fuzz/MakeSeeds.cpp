@@ -27,6 +27,7 @@
 #include "library/WmaTagFile.h"
 #include "library/XmlPlayList.h"
 #include "platform/controls/LibraryDragData.h"
+#include "platform/profile/Profile.h"
 #include "shell/HandOverRequest.h"
 
 #include <QDir>
@@ -237,8 +238,10 @@ void MpegSeeds(const QString& root)
 void SessionSeeds(const QString& root)
 {
     const QString folder = root + "/fuzz_session_file";
-    g_strTempPath = FuzzFolder() + "/session-temp";
-    QDir().mkpath(g_strTempPath);
+    const QString temp = FuzzFolder() + "/session-temp";
+    QDir().mkpath(temp);
+    SetProfileFolder(FuzzFolder());  // the temp folder setting stays out of the user's settings
+    settings::kTempPath.Write(temp);
     const QString recording = FuzzFolder() + "/session.wav";
     Write(FuzzFolder(), "session.wav", Wav(1, 2, 16, 1000, false));
     const auto editFile = [](int frames) {

@@ -52,6 +52,6 @@ QString CAboutBox::DiskFreeText()
 {
     quint64 freeBytes = 0;
     QString text;
-    CWaveUtils().GetDiskFreeText(freeBytes, g_strTempPath, text);
+    CWaveUtils().GetDiskFreeText(freeBytes, TempFolder(), text);
     return QStringLiteral("Free disk space: %1").arg(text.trimmed());
 }

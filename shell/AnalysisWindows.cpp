@@ -9,9 +9,9 @@
 #include "analysis/AnalyserWindow.h"
 #include "analysis/XYDisplay.h"
 
-void InstallAnalysisWindows(CMainFrame& frame, const COvGlobals& globals)
+void InstallAnalysisWindows(CMainFrame& frame)
 {
-    InstallVuMeter(frame, globals);
+    InstallVuMeter(frame);
     CMainFrame* owner = &frame;
     ToolWindowProvider spectrum =
         MakeToolWindowProvider(g_pSpectrum, [owner] { return new CSpectrum(owner); });

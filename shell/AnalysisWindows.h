@@ -4,6 +4,5 @@
 #pragma once
 
 class CMainFrame;
-class COvGlobals;
 
-void InstallAnalysisWindows(CMainFrame& frame, const COvGlobals& globals);
+void InstallAnalysisWindows(CMainFrame& frame);

@@ -13,7 +13,7 @@ bool CAppDocumentServices::IsSingleFileMode()
 
 bool CAppDocumentServices::IsAskSaveCutList()
 {
-    return m_app.m_Globals.m_nAskSaveCutList != 0;
+    return settings::kAskSaveCutList.Read() != 0;
 }
 
 bool CAppDocumentServices::IsStatusProgressActive()

@@ -20,7 +20,7 @@
 
 namespace {
 
-CdRipAppSettings CdRipSettingsOf(const COvGlobals& g)
+CdRipAppSettings CdRipSettingsOf()
 {
     using namespace settings;
     CdRipAppSettings s;
@@ -35,8 +35,8 @@ CdRipAppSettings CdRipSettingsOf(const COvGlobals& g)
     s.openFiles = kRipOpenFiles.Read();
     s.createPlaylist = kRipCreatePlaylist.Read();
     s.autoLookup = kAutoCDDB.Read();
-    s.useSounds = g.m_bUseSounds;
-    s.chimePath = g.m_strChimePath;
+    s.useSounds = kUseSounds.Read();
+    s.chimePath = COvGlobals::ChimePath();
     s.tuneLibraryRoot = kTuneLibraryRoot.Read();
     return s;
 }
@@ -73,7 +73,7 @@ void InstallCdRipWindow(CMainFrame& frame, CWavorApp& app)
     CWavorApp* owner = &app;
     CMainFrame* main = &frame;
     CdRipServices services;
-    services.settings = [owner] { return CdRipSettingsOf(owner->m_Globals); };
+    services.settings = [] { return CdRipSettingsOf(); };
     services.setAutoLookup = [](bool on) { settings::kAutoCDDB.Write(on); };
     services.openDocument = [owner](const QString& path) { owner->OpenDocumentFile(path); };
     services.showPreferences = [owner](int page) { owner->ShowPreferences(page); };

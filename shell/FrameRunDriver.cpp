@@ -4,19 +4,15 @@
 
 #include "MainFrame.h"
 
-#include "OvGlobals.h"
-
+#include "engine/SettingKeys.h"
 #include "filters/widgets/Progress2Dlg.h"
 #include "filters/widgets/ProgressDlg.h"
 
-CFrameRunDriver::CFrameRunDriver(CMainFrame& frame, const COvGlobals& globals)
-    : m_frame(frame), m_globals(globals)
-{
-}
+CFrameRunDriver::CFrameRunDriver(CMainFrame& frame) : m_frame(frame) {}
 
 FilterRunResult CFrameRunDriver::ProcessWithFilter(FilterRunRequest request)
 {
-    request.useStatusProgress = m_globals.m_bUseStatusProgress;
+    request.useStatusProgress = settings::kUseStatusProgress.Read();
     CFilterBlockLoop loop(this);
     return loop.ProcessWithFilter(request);
 }

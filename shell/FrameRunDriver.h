@@ -11,12 +11,11 @@
 
 class CMainFrame;
 class COvFilter;
-class COvGlobals;
 class IFilterDialogLink;
 
 class CFrameRunDriver final : public IBlockLoopShell {
 public:
-    CFrameRunDriver(CMainFrame& frame, const COvGlobals& globals);
+    explicit CFrameRunDriver(CMainFrame& frame);
 
     // Runs filter (type id filterType, the dialog's filter, dialog may be null) over the active
     // audio window's selection into its destination (made when there is none), or as a
@@ -55,5 +54,4 @@ private:
                  IFilterDialogLink* dialog);
 
     CMainFrame& m_frame;
-    const COvGlobals& m_globals;
 };

@@ -119,12 +119,12 @@ void CFrameStatus::UpdateDiskFree(CmdUI& ui)
 {
     if (IsRunActive() || CWaveIO::Transport().IsPlayingOrRecording()) return;
     if (m_frame.Hooks().diskFreeText) {
-        ui.SetText(m_frame.Hooks().diskFreeText(g_strTempPath));
+        ui.SetText(m_frame.Hooks().diskFreeText(TempFolder()));
         return;
     }
     quint64 freeBytes = 0;
     QString text;
-    CWaveUtils().GetDiskFreeText(freeBytes, g_strTempPath, text);
+    CWaveUtils().GetDiskFreeText(freeBytes, TempFolder(), text);
     ui.SetText(text);
 }
 

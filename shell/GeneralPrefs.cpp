@@ -144,25 +144,25 @@ CPreferences::CPreferences(CWavorApp& app, QWidget* parent)
 
 GeneralPrefsValues CPreferences::Read(const CWavorApp& app)
 {
-    const COvGlobals& g = app.m_Globals;
+    using namespace settings;
     GeneralPrefsValues v;
-    v.tempFolder = settings::kTempPath.ReadOr(g_strTempPath);
-    v.undoLevels = settings::kMaxUndoLevs.ReadOr(kUndoLevelsShown);
+    v.tempFolder = kTempPath.Read();
+    v.undoLevels = kMaxUndoLevs.ReadOr(kUndoLevelsShown);
     v.nudge = g_nNudge;
-    v.loopPreview = g_bLoopPreview != 0;
-    v.reactionTime = g.m_nReactionTime;
+    v.loopPreview = kLoopPreview.Read();
+    v.reactionTime = kReactionTime.Read();
     v.autoSaveDefault = app.GetAutoSaveDefault() != 0;
     v.presetFolder = app.GetPresetFolder();
     v.fastEdit = app.IsSingleFileMode();
-    v.askSaveSession = g.m_nAskSaveCutList != 0;
-    v.statusProgress = g.m_bUseStatusProgress;
-    v.vuScale = g.m_nVuScale;
-    v.playFromCursor = g.m_nPlayFromCursor;
-    v.recallLastPreset = g.m_bRecallLastPreset ? 1 : 0;
-    v.alternateFft = settings::kUseOldFFT.Read();
-    v.openLastFile = g.m_bOpenLastEdited;
-    v.openTuneLibrary = settings::kViewPlaylist.Read();
-    v.trackPlayback = g.m_bTrackPlayback;
+    v.askSaveSession = kAskSaveCutList.Read() != 0;
+    v.statusProgress = kUseStatusProgress.Read();
+    v.vuScale = kVuScale.Read();
+    v.playFromCursor = kPlayFromCursor.Read();
+    v.recallLastPreset = kRecallLastPreset.Read() ? 1 : 0;
+    v.alternateFft = kUseOldFFT.Read();
+    v.openLastFile = kOpenLastEdited.Read();
+    v.openTuneLibrary = kViewPlaylist.Read();
+    v.trackPlayback = kTrackPlayback.Read();
     return v;
 }
 
@@ -183,28 +183,25 @@ CPreferences::Refusal CPreferences::Validate(const GeneralPrefsValues& v)
 
 void CPreferences::Apply(const GeneralPrefsValues& v, CWavorApp& app)
 {
-    COvGlobals& g = app.m_Globals;
-    const QString temp = AbsoluteCleanPath(v.tempFolder);
     using namespace settings;
-    g.Set(&COvGlobals::m_strTempPath, temp);
-    g_strTempPath = ChosenTempFolderInUse(temp);
-    g_bLoopPreview = v.loopPreview ? 1 : 0;
-    g.Set(&COvGlobals::m_nReactionTime, v.reactionTime);
+    kTempPath.Write(AbsoluteCleanPath(v.tempFolder));
+    JudgeTempFolder();
+    kReactionTime.Write(v.reactionTime);
     kMaxUndoLevs.Write(v.undoLevels);
     kNudge.Write(v.nudge);
     kLoopPreview.Write(v.loopPreview);
     kUseOldFFT.Write(v.alternateFft);
 
     app.SetVuScale(v.vuScale);
-    g.Set(&COvGlobals::m_bUseStatusProgress, v.statusProgress);
-    g.Set(&COvGlobals::m_nAskSaveCutList, v.askSaveSession ? 1 : 0);
+    kUseStatusProgress.Write(v.statusProgress);
+    kAskSaveCutList.Write(v.askSaveSession ? 1 : 0);
     app.SetSingleFileMode(v.fastEdit);
     app.SetAutoSaveDefault(v.autoSaveDefault ? 1 : 0);
-    g.Set(&COvGlobals::m_nPlayFromCursor, v.playFromCursor);
-    g.Set(&COvGlobals::m_bRecallLastPreset, v.recallLastPreset != 0);
-    g.Set(&COvGlobals::m_bOpenLastEdited, v.openLastFile);
+    kPlayFromCursor.Write(v.playFromCursor);
+    kRecallLastPreset.Write(v.recallLastPreset != 0);
+    kOpenLastEdited.Write(v.openLastFile);
     app.SetPresetFolder(v.presetFolder);
-    g.Set(&COvGlobals::m_bTrackPlayback, v.trackPlayback);
+    kTrackPlayback.Write(v.trackPlayback);
     kViewPlaylist.Write(v.openTuneLibrary);
     g_nNudge = v.nudge;
 }

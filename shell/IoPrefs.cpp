@@ -35,7 +35,7 @@ QGroupBox* Group(const QString& title, QWidget* content, QWidget* parent)
 CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
     : CPreferencePage(QStringLiteral("Sound Card"), parent), m_app(app), m_lister(std::move(lister))
 {
-    const COvGlobals& g = app.m_Globals;
+    using namespace settings;
     auto* layout = new QGridLayout(this);
     m_inputCombo = new QComboBox(this);
     m_outputCombo = new QComboBox(this);
@@ -46,7 +46,7 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
 
     m_previewBuffers = new QSpinBox(this);
     m_previewBuffers->setRange(kMinPreviewBuffers, kMaxPreviewBuffers);
-    m_previewBuffers->setValue(g.m_nPreRollBuffs);
+    m_previewBuffers->setValue(kPreRollBuffs.Read());
     layout->addWidget(Group(QStringLiteral("Pre&view Buffers"), m_previewBuffers, this), 2, 0);
 
     auto* driverBox = new QGroupBox(QStringLiteral("Driver Type"), this);
@@ -58,11 +58,11 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
     m_driver->addButton(dx, 1);
     driverLayout->addWidget(mme);
     driverLayout->addWidget(dx);
-    (g.m_nDriverTechnology == 0 ? mme : dx)->setChecked(true);
+    (kDriverTechnology.Read() == 0 ? mme : dx)->setChecked(true);
     layout->addWidget(driverBox, 2, 1);
 
     m_reInit = new QCheckBox(QStringLiteral("&Re-Initialize on play"), this);
-    m_reInit->setChecked(g.m_bReInitOnPlay);
+    m_reInit->setChecked(kReInitDSPlay.Read());
     layout->addWidget(m_reInit, 3, 0, 1, 2);
     // The note belongs to the box: right under it, indented to its text.
     auto* hint = new QLabel(QStringLiteral("Check this box if you are experiencing glitching or "
@@ -75,7 +75,7 @@ CIOPrefs::CIOPrefs(CWavorApp& app, DeviceLister lister, QWidget* parent)
     layout->addWidget(hint, 4, 0, 1, 2);
     m_playSounds =
         new QCheckBox(QStringLiteral("&Play chimes after long operation completes"), this);
-    m_playSounds->setChecked(g.m_bUseSounds);
+    m_playSounds->setChecked(kUseSounds.Read());
     layout->addWidget(m_playSounds, 5, 0, 1, 2);
     m_mixerProgram = new QLineEdit(settings::kMixerProgram.Read(), this);
     m_mixerProgram->setPlaceholderText(QStringLiteral("Recording Control window"));
@@ -110,7 +110,7 @@ int CIOPrefs::PositionOf(const std::vector<SoundDeviceEntry>& list,
 
 void CIOPrefs::FillDeviceLists()
 {
-    const COvGlobals& g = m_app.m_Globals;
+    using namespace settings;
     const bool threadDriven = m_driver->checkedId() == 1;
     m_reInit->setEnabled(threadDriven);
     m_inputs = m_lister(true);
@@ -124,8 +124,8 @@ void CIOPrefs::FillDeviceLists()
                                   : (*list)[i].description);
         }
     }
-    const int in = threadDriven ? PositionOf(m_inputs, g.m_guidDevIn) : g.m_nMMERecDev;
-    const int out = threadDriven ? PositionOf(m_outputs, g.m_guidDevOut) : g.m_nMMEPlayDev;
+    const int in = threadDriven ? PositionOf(m_inputs, kGuidDevIn.Read()) : kMMERecDev.Read();
+    const int out = threadDriven ? PositionOf(m_outputs, kGuidDevOut.Read()) : kMMEPlayDev.Read();
     m_inputCombo->setCurrentIndex(in >= 0 && in < m_inputCombo->count() ? in : 0);
     m_outputCombo->setCurrentIndex(out >= 0 && out < m_outputCombo->count() ? out : 0);
 }
@@ -142,25 +142,25 @@ QString CIOPrefs::Validate(const IoPrefsValues& values)
 void CIOPrefs::Apply(const IoPrefsValues& v, const std::vector<SoundDeviceEntry>& inputs,
                      const std::vector<SoundDeviceEntry>& outputs, CWavorApp& app)
 {
-    COvGlobals& g = app.m_Globals;
-    g.Set(&COvGlobals::m_nPreRollBuffs, v.previewBuffers);
-    g.Set(&COvGlobals::m_nDriverTechnology, v.driverType);
+    using namespace settings;
+    kPreRollBuffs.Write(v.previewBuffers);
+    kDriverTechnology.Write(v.driverType);
     if (v.driverType == 1) {
         auto idAt = [](const std::vector<SoundDeviceEntry>& list, int index) {
             const QString name =
                 index >= 0 && size_t(index) < list.size() ? list[index].name : QString();
             return SoundDeviceIdFromName(name).value_or(COvGlobals::DeviceGuid{});
         };
-        g.Set(&COvGlobals::m_guidDevIn, idAt(inputs, v.inputIndex));
-        g.Set(&COvGlobals::m_guidDevOut, idAt(outputs, v.outputIndex));
+        kGuidDevIn.Write(idAt(inputs, v.inputIndex));
+        kGuidDevOut.Write(idAt(outputs, v.outputIndex));
         // Re-initialising is an option of this driver only; the box is greyed for the other.
-        g.Set(&COvGlobals::m_bReInitOnPlay, v.reInitOnPlay);
+        kReInitDSPlay.Write(v.reInitOnPlay);
     } else {
-        g.Set(&COvGlobals::m_nMMERecDev, v.inputIndex);
-        g.Set(&COvGlobals::m_nMMEPlayDev, v.outputIndex);
+        kMMERecDev.Write(v.inputIndex);
+        kMMEPlayDev.Write(v.outputIndex);
     }
-    g.Set(&COvGlobals::m_bUseSounds, v.playSounds);
-    settings::kMixerProgram.Write(v.mixerProgram.trimmed());
+    kUseSounds.Write(v.playSounds);
+    kMixerProgram.Write(v.mixerProgram.trimmed());
     app.CreateAudioDevice();
 }
 

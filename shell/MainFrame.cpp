@@ -69,7 +69,7 @@ CMainFrame::CMainFrame(const COvGlobals& globals, QWidget* parent)
     SetAppTitle(QStringLiteral("Wavor"));
     CreateToolbars();
     m_status = std::make_unique<CFrameStatus>(*this);
-    m_runs = std::make_unique<CFrameRunDriver>(*this, globals);
+    m_runs = std::make_unique<CFrameRunDriver>(*this);
     setStatusBar(m_status->Bar());
     DockToolbars();
     CreateMeterBarHost();
@@ -113,7 +113,7 @@ void CMainFrame::RegisterMessages()
     auto toDevice = [this](bool input) {
         return [this, input](const WindowMessage& m) {
             CSoundIO* device = CWaveIO::Transport().Links().GetSoundDevice();
-            if (m_globals.m_nDriverTechnology != 0 || !device) return qintptr(0);
+            if (settings::kDriverTechnology.Read() != 0 || !device) return qintptr(0);
             if (input)
                 device->OnInputDone(m.wParam, m.lParam);
             else

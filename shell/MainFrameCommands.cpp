@@ -88,7 +88,7 @@ void CMainFrame::RegisterFrameCommands()
             transport.SetScrubSpeed(kScrubSpeedOn, true);
     });
     OnUpdateCommand(AppCmd::kScrubFile, [this](CmdUI& ui) {
-        ui.Enable(m_globals.m_nDriverTechnology != 0);
+        ui.Enable(settings::kDriverTechnology.Read() != 0);
         ui.SetCheck(CWaveIO::Transport().GetScrubFlag() ? 1 : 0);
     });
     OnCommand(AppCmd::kDeleteTempFiles, [this] { OnDeleteAllTempFiles(); });
@@ -183,7 +183,7 @@ void CMainFrame::ShowChannelSwitches()
 void CMainFrame::UpdateChannelCommand(CmdUI& ui, bool left, bool right)
 {
     if (!ActiveChildFrame()) return;  // nothing changes without an active window
-    if (m_globals.m_nDriverTechnology == 0) {
+    if (settings::kDriverTechnology.Read() == 0) {
         ui.Enable(false);
         return;
     }

@@ -52,8 +52,6 @@ CPreferencesSheet::CPreferencesSheet(CWavorApp& app, int startPage, QWidget* par
           QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this))
 {
     setWindowTitle(LoadStringId(kStringPreferences));
-    // The pages open on the settings as stored now, and OK writes back every page.
-    app.m_Globals.ReloadSettingsStoredOnChange();
     // Every page's tab stays in sight: the sheet is as wide as its row of tabs.
     m_tabs->setUsesScrollButtons(false);
     auto* layout = new QVBoxLayout(this);

@@ -250,9 +250,9 @@ void CVuMeter::paintEvent(QPaintEvent* /*event*/)
     DrawPeakLines(p);
 }
 
-CVuMeter* InstallVuMeter(CMainFrame& frame, const COvGlobals& globals)
+CVuMeter* InstallVuMeter(CMainFrame& frame)
 {
-    auto* meter = new CVuMeter(globals.m_nVuScale != 0, settings::kDefaultColors.Read());
+    auto* meter = new CVuMeter(settings::kVuScale.Read() != 0, settings::kDefaultColors.Read());
     frame.InstallMeterBar(meter);
     g_pVuMeter = meter;
     CWaveIO::Transport().Meters().SetMeterSink(meter);

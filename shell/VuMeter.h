@@ -88,8 +88,7 @@ private:
 extern CVuMeter* g_pVuMeter;
 
 class CMainFrame;
-class COvGlobals;
 // Builds the meter bar in the frame's meter-bar host, installs it as the transport's meter sink
 // and as the frame's Reset hook, and stores it in g_pVuMeter. The bar uninstalls itself when it
 // is destroyed with the frame.
-CVuMeter* InstallVuMeter(CMainFrame& frame, const COvGlobals& globals);
+CVuMeter* InstallVuMeter(CMainFrame& frame);

@@ -169,7 +169,7 @@ bool CWavorApp::CreateMainFrame()
 {
     auto* frame = new CMainFrame(m_Globals);
     InstallMainFrameServices(*frame);
-    InstallAnalysisWindows(*frame, m_Globals);
+    InstallAnalysisWindows(*frame);
     InstallFilterWindows(*frame);
     InstallCdRipWindow(*frame, *this);
     SetMainFrame(frame);
@@ -186,7 +186,7 @@ CMainFrame* CWavorApp::GetMainFrame() const
 // recovery window. A missing folder is told later, not made.
 void CWavorApp::RemoveLeftoverTempFiles()
 {
-    const QString chosen = g_strTempPath.isEmpty() ? DefaultTempFolder() : g_strTempPath;
+    const QString chosen = TempFolder();
     if (QFileInfo(chosen).isDir())
         m_recoverable = DeleteLeftoverTempFiles(TempFolderInUse(chosen)).offered;
 }
@@ -216,8 +216,9 @@ void CWavorApp::WarnWhenTempFolderMissing()
     // Our own default folder lives under the system temp folder, which is emptied at boot: make
     // it again rather than warn about it. A folder the user chose is never created behind their
     // back; its absence is reported.
-    if (g_strTempPath == DefaultTempFolder()) MakeDefaultTempFolder();
-    if (!QFileInfo(g_strTempPath).isDir()) ShowMessageId(kStringTempFolderMissing, Msg::Ok);
+    const QString folder = TempFolder();
+    if (folder == DefaultTempFolder()) MakeDefaultTempFolder();
+    if (!QFileInfo(folder).isDir()) ShowMessageId(kStringTempFolderMissing, Msg::Ok);
 }
 
 void CWavorApp::RouteToMainFrame(unsigned commandId)
@@ -234,7 +235,7 @@ void CWavorApp::ReopenToolWindows()
 
 void CWavorApp::ReopenLastEdited()
 {
-    if (!m_Globals.m_bOpenLastEdited || RecentFiles().Count() == 0) return;
+    if (!settings::kOpenLastEdited.Read() || RecentFiles().Count() == 0) return;
     const QString path = RecentFiles().At(0);
     const QFileInfo file(path);
     if (file.isFile() && file.isReadable() && file.isWritable()) OpenDocumentFile(path);
@@ -276,18 +277,8 @@ void CWavorApp::AddToRecentFileList(const QString& path)
     UiApp::AddToRecentFileList(path);
 }
 
-void CWavorApp::SetSingleFileMode(bool on)
-{
-    m_Globals.SetSingleFileMode(on);
-}
-
 void CWavorApp::SetVuScale(int scale)
 {
-    m_Globals.Set(&COvGlobals::m_nVuScale, scale);
+    settings::kVuScale.Write(scale);
     if (g_pVuMeter) g_pVuMeter->SetScale(scale);
-}
-
-void CWavorApp::SetPresetFolder(const QString& folder)
-{
-    m_Globals.Set(&COvGlobals::m_strPresetPath, folder);
 }

@@ -50,7 +50,8 @@ public:
     // then closes the main window (its close handling and the documents' questions follow).
     void OnExit();
 
-    // Reads the program-wide values held outside m_Globals (after COvGlobals::Load).
+    // Reads the program-wide values held outside the settings (after COvGlobals::Load) and judges
+    // the temp folder, telling the user when the chosen one gives way.
     void LoadSettings();
     // Writes Wavor / "PreRollBuffs", "DriverTechnology", then the device ids of that driver.
     void SaveDeviceSettings();
@@ -63,14 +64,16 @@ public:
     void AddToRecentFileList(const QString& path) override;
 
     // Settings accessors.
-    int GetAutoSaveDefault() const { return m_Globals.m_nAutoSaveDefault; }
-    void SetAutoSaveDefault(int value) { m_Globals.Set(&COvGlobals::m_nAutoSaveDefault, value); }
-    bool IsSingleFileMode() const { return m_Globals.m_bSingleFileMode; }
-    void SetSingleFileMode(bool on);  // stores it, and sets the cut-list mode with it
+    int GetAutoSaveDefault() const { return settings::kAutoSaveDefault.Read(); }
+    void SetAutoSaveDefault(int value) { settings::kAutoSaveDefault.Write(value); }
+    // Single-file mode is the cut list mode: new documents open in fast edit.
+    bool IsSingleFileMode() const { return settings::kSingleFileMode.Read(); }
+    void SetSingleFileMode(bool on) { settings::kSingleFileMode.Write(on); }
     // Stores the level meter scale; the meter bar, once it exists, reads it when it repaints.
     void SetVuScale(int scale);
-    QString GetPresetFolder() const { return m_Globals.m_strPresetPath; }
-    void SetPresetFolder(const QString& folder);  // writes Wavor / "PresetPath" at once
+    QString GetPresetFolder() const { return settings::kPresetPath.Read(); }
+    // Writes Wavor / "PresetPath" at once.
+    void SetPresetFolder(const QString& folder) { settings::kPresetPath.Write(folder); }
 
     // Progress and status: forwarded to the main frame's status service.
     void SetStatusText(const QString& text);

@@ -53,9 +53,9 @@ public:
     void CloseProgressDlg() override { m_app.CloseProgressDlg(); }
     void PlayChime() override
     {
-        const COvGlobals& g = m_app.m_Globals;
-        if (g.m_bUseSounds && QFileInfo::exists(g.m_strChimePath))
-            CWaveIO::Transport().PlayNotificationSound(g.m_strChimePath);
+        const QString chime = COvGlobals::ChimePath();
+        if (settings::kUseSounds.Read() && QFileInfo::exists(chime))
+            CWaveIO::Transport().PlayNotificationSound(chime);
     }
     void AddDebugText(const QString& text) override
     {

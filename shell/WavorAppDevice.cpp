@@ -58,21 +58,23 @@ void CWavorApp::ReleaseSoundDevice()
 
 std::unique_ptr<CSoundIO> CWavorApp::MakeSoundDevice() const
 {
-    if (m_Globals.m_nDriverTechnology != 0) {
+    using namespace settings;
+    if (kDriverTechnology.Read() != 0) {
         auto device = std::make_unique<CDirectSound>();
-        device->SetInputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevIn));
-        device->SetOutputGuid(SoundDeviceNameFromId(m_Globals.m_guidDevOut));
+        const QString output = SoundDeviceNameFromId(kGuidDevOut.Read());
+        device->SetInputGuid(SoundDeviceNameFromId(kGuidDevIn.Read()));
+        device->SetOutputGuid(output);
         // The video documents play their sound track on the same device.
-        VideoPlayback::SetSoundOutputName(SoundDeviceNameFromId(m_Globals.m_guidDevOut));
+        VideoPlayback::SetSoundOutputName(output);
         return device;
     }
     auto device = std::make_unique<CMMEAudio>();
     device->SetDeviceNames(DeviceNamesAfterDefault(false), DeviceNamesAfterDefault(true));
     device->SetCallbackWindow(GetMainFrame());
-    device->SetInputDevice(m_Globals.m_nMMERecDev - 1);
-    device->SetOutputDevice(m_Globals.m_nMMEPlayDev - 1);
+    const int output = kMMEPlayDev.Read() - 1;
+    device->SetInputDevice(kMMERecDev.Read() - 1);
+    device->SetOutputDevice(output);
     const QStringList outputs = DeviceNamesAfterDefault(false);
-    const int output = m_Globals.m_nMMEPlayDev - 1;
     VideoPlayback::SetSoundOutputName(output >= 0 && output < outputs.size() ? outputs[output]
                                                                              : QString());
     return device;
@@ -82,11 +84,11 @@ void CWavorApp::CreateAudioDevice()
 {
     // The new device is made before the old one goes, so the two are always distinct objects.
     std::unique_ptr<CSoundIO> device = MakeSoundDevice();
-    device->SetReInitOnPlay(m_Globals.m_bReInitOnPlay);
+    device->SetReInitOnPlay(settings::kReInitDSPlay.Read());
     ReleaseSoundDevice();
     m_pSoundIO = std::move(device);
     CWaveIO& transport = CWaveIO::Transport();
     transport.Links().SetSoundDevice(m_pSoundIO.get());
-    transport.Links().SetDriverOptions(m_Globals.m_nDriverTechnology != 0,
-                                       m_Globals.m_nPreRollBuffs);
+    transport.Links().SetDriverOptions(settings::kDriverTechnology.Read() != 0,
+                                       settings::kPreRollBuffs.Read());
 }

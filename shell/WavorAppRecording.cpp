@@ -42,7 +42,7 @@ void CWavorApp::InstallRecordingHooks(MainFrameServices& hooks)
 
     RecordDeviceServices services;
     services.inputDevices = [this] {
-        const bool threadDriven = m_Globals.m_nDriverTechnology != 0;
+        const bool threadDriven = settings::kDriverTechnology.Read() != 0;
         QStringList texts;
         for (const SoundDeviceEntry& entry : ListAlsaDevices(true))
             texts << (!threadDriven && texts.isEmpty() ? LoadStringId(kStringDefaultAlsaDevice)
@@ -50,23 +50,23 @@ void CWavorApp::InstallRecordingHooks(MainFrameServices& hooks)
         return texts;
     };
     services.selectedInput = [this]() -> int {
-        if (m_Globals.m_nDriverTechnology == 0) return m_Globals.m_nMMERecDev;
-        return CIOPrefs::PositionOf(ListAlsaDevices(true), m_Globals.m_guidDevIn);
+        if (settings::kDriverTechnology.Read() == 0) return settings::kMMERecDev.Read();
+        return CIOPrefs::PositionOf(ListAlsaDevices(true), settings::kGuidDevIn.Read());
     };
     services.selectedInputName = [this] {
-        if (m_Globals.m_nDriverTechnology != 0) return SoundDeviceNameFromId(m_Globals.m_guidDevIn);
+        if (settings::kDriverTechnology.Read() != 0)
+            return SoundDeviceNameFromId(settings::kGuidDevIn.Read());
         const std::vector<SoundDeviceEntry> list = ListAlsaDevices(true);
-        const int at = m_Globals.m_nMMERecDev;
+        const int at = settings::kMMERecDev.Read();
         return at >= 0 && at < int(list.size()) ? list[size_t(at)].name : QString();
     };
     services.chooseInput = [this](int position) {
-        if (m_Globals.m_nDriverTechnology == 0) {
-            m_Globals.Set(&COvGlobals::m_nMMERecDev, position);
+        if (settings::kDriverTechnology.Read() == 0) {
+            settings::kMMERecDev.Write(position);
         } else {
             const std::vector<SoundDeviceEntry> list = ListAlsaDevices(true);
             if (position >= 0 && position < int(list.size()))
-                m_Globals.Set(
-                    &COvGlobals::m_guidDevIn,
+                settings::kGuidDevIn.Write(
                     SoundDeviceIdFromName(list[position].name).value_or(COvGlobals::DeviceGuid{}));
         }
         CreateAudioDevice();

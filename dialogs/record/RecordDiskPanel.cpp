@@ -28,11 +28,11 @@ void CRecordDiskPanel::UpdateDiskFree(uint32_t byteRate)
 {
     quint64 freeBytes = 0, totalBytes = 0;
     QString freeText;
-    CWaveUtils().GetDiskFreeText(freeBytes, g_strTempPath, freeText, &totalBytes);
-    const QStorageInfo storage(g_strTempPath);
-    const RecordMeters::DiskPanel panel =
-        RecordMeters::DiskPanelFor(storage.isValid() ? storage.rootPath() : g_strTempPath, freeText,
-                                   freeBytes, totalBytes, byteRate);
+    const QString folder = TempFolder();
+    CWaveUtils().GetDiskFreeText(freeBytes, folder, freeText, &totalBytes);
+    const QStorageInfo storage(folder);
+    const RecordMeters::DiskPanel panel = RecordMeters::DiskPanelFor(
+        storage.isValid() ? storage.rootPath() : folder, freeText, freeBytes, totalBytes, byteRate);
     m_diskLabel->setText(panel.diskText);
     m_diskTimeLabel->setText(panel.timeText);
     m_diskBar->setValue(panel.percentFree);

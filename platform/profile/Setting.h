@@ -21,6 +21,8 @@ enum class SettingStore : unsigned {
     kOnChange = 1,  // each Write stores it
     kAtExit = 2,    // SaveSettingsAtExit stores it
     kOnChangeAndAtExit = 3,
+    // Neither: the setting's owner writes its key (StoredKey) when it must, or nobody does.
+    kByOwner = 0,
 };
 
 // The program's settings as one list: what start-up and exit walk. A Setting is in it from its
@@ -77,7 +79,8 @@ public:
 
     Setting(const Key& key, Options options = {}) : Key(key), m_options(options) {}
 
-    // The value in memory: the stored one unless a Write not yet stored changed it.
+    // The value in memory: the stored one unless a Write not yet stored changed it. A setting not
+    // stored as it changes gives what Load read or a Write gave, until the next Load.
     Value Read() const
     {
         std::lock_guard lock(m_mutex);
@@ -118,7 +121,7 @@ public:
             std::lock_guard lock(m_mutex);
             const std::optional<Value> before = m_value;
             m_unsaved = false;
-            m_count = ~0ull;  // read again, whatever the store's count
+            m_count = kReadAgain;
             changed = before.has_value() && *before != HeldLocked();
         }
         if (changed) m_listeners.Notify();
@@ -126,8 +129,10 @@ public:
 
     void SaveAtExit() override
     {
-        if (!Stores(SettingStore::kAtExit)) return;
-        Key::Write(Read());
+        if constexpr (requires(const Key& k, const Value& v) { k.Write(v); }) {
+            if (!Stores(SettingStore::kAtExit)) return;
+            Key::Write(Read());
+        }
         std::lock_guard lock(m_mutex);
         m_unsaved = false;
     }
@@ -156,11 +161,15 @@ private:
         return (unsigned(m_options.store) & unsigned(when)) != 0;
     }
 
-    // The held value, read from the store when none is held or the store changed under it.
+    // The held value, read from the store when none is held or the store changed under it. A
+    // setting not stored as it changes keeps what it read until Load reads it again: the file
+    // gets the value in memory at exit, as the program has held it since start-up.
     const Value& HeldLocked() const
     {
         const unsigned long long count = setting_detail::StoreChangeCount();
-        if (m_value && (m_unsaved || m_count == count)) return *m_value;
+        const bool held = m_unsaved || m_count == count ||
+                          (!Stores(SettingStore::kOnChange) && m_count != kReadAgain);
+        if (m_value && held) return *m_value;
         m_value = ReadStored();
         m_count = count;
         return *m_value;
@@ -174,6 +183,8 @@ private:
         }
         return Key::Read();
     }
+
+    static constexpr unsigned long long kReadAgain = ~0ull;  // whatever the store's count
 
     Options m_options;
     mutable std::mutex m_mutex;

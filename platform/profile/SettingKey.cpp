@@ -4,6 +4,8 @@
 #include "Profile.h"
 #include "platform/text/LeadingNumber.h"
 
+#include <QByteArray>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -137,4 +139,21 @@ bool ColorKey::Write(std::uint32_t color) const
 unsigned UnsignedTextKey::Read() const
 {
     return ReadProfileUnsignedText(section, name, QString::fromLatin1(defaultText));
+}
+
+DeviceIdKey::Id DeviceIdKey::ReadOr(const Id& current) const
+{
+    const QByteArray bytes = GetProfileBinary(section, name, QByteArray());
+    if (bytes.isNull()) return Id{};
+    Id id = current;
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), id.size());
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.constData()), count, id.begin());
+    return id;
+}
+
+bool DeviceIdKey::Write(const Id& id) const
+{
+    return WriteProfileBinary(
+        section, name,
+        QByteArray(reinterpret_cast<const char*>(id.data()), static_cast<qsizetype>(id.size())));
 }

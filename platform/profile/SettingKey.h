@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 // Rules of integer settings: given the stored value and the value to use when the stored one is
@@ -143,4 +144,17 @@ struct UnsignedTextKey {
     const char* defaultText;
 
     unsigned Read() const;
+};
+
+// A sound device id: 16 bytes stored as they are. A missing value reads as 16 zero bytes.
+struct DeviceIdKey {
+    using Id = std::array<std::uint8_t, 16>;
+    const char* section;
+    const char* name;
+
+    Id Read() const { return ReadOr(Id{}); }
+    // The stored bytes copied over `current`: a short value replaces only its length, a longer
+    // one its first 16 bytes; a missing value reads as 16 zero bytes whatever `current` holds.
+    Id ReadOr(const Id& current) const;
+    bool Write(const Id& id) const;
 };

@@ -69,11 +69,10 @@ protected:
         LocalCddb(m_cddb->Port()).Write();
         m_app = std::make_unique<CWavorApp>();
         ASSERT_TRUE(m_app->InitInstance({}));
-        COvGlobals& g = m_app->m_Globals;
         settings::kAutoCDDB.Write(false);
         settings::kRipOpenFiles.Write(true);
         settings::kRipCreatePlaylist.Write(true);
-        g.Set(&COvGlobals::m_bUseSounds, false);
+        settings::kUseSounds.Write(false);
         TestMessages().Clear();
     }
     void TearDown() override

@@ -286,14 +286,14 @@ TEST(CdRipper, AFailingEncoderProgramKeepsTheRippedWaveAndStopsTheRip)
     WriteFileBytes(fake, "#!/bin/sh\nexit 1\n");
     QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     UseEncoder(fake, false);
-    g_strTempPath = f.Path(QStringLiteral("temp"));
+    settings::kTempPath.Write(f.Path(QStringLiteral("temp")));
     f.ripper.m_bRipToMp3 = true;
     const QString mp3 = f.Path(QStringLiteral("song.mp3"));
     EXPECT_TRUE(f.ripper.RipTrack(mp3, f.image.cue, 2).isEmpty());
     EXPECT_TRUE(f.ripper.CancelRequested());
-    const QStringList kept = QDir(g_strTempPath).entryList({"*.wav"}, QDir::Files);
+    const QStringList kept = QDir(TempFolder()).entryList({"*.wav"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
-    const QString wave = g_strTempPath + QLatin1Char('/') + kept[0];
+    const QString wave = TempFolder() + QLatin1Char('/') + kept[0];
     EXPECT_EQ(DataBytes(wave), f.image.TrackBytes(2));
     ASSERT_FALSE(TestMessages().Texts().empty());
     EXPECT_TRUE(TestMessages().Texts().back().contains(wave))
@@ -312,7 +312,7 @@ TEST(CdRipper, BothMp3RoutesWriteTaggedFilesOfTheTracksLength)
         SCOPED_TRACE(c.name);
         RipFixture f;
         UseEncoder(QStringLiteral("/usr/bin/lame"), c.library);
-        g_strTempPath = f.Path(QStringLiteral("temp"));
+        settings::kTempPath.Write(f.Path(QStringLiteral("temp")));
         f.ripper.m_bRipToMp3 = true;
         f.ripper.m_options.mp3UseDll = c.library;
         f.ripper.m_strTitle = QStringLiteral("Zwölf");
@@ -334,7 +334,7 @@ TEST(CdRipper, BothMp3RoutesWriteTaggedFilesOfTheTracksLength)
                                   {"-v", "error", "-y", "-i", mp3, "-f", "s16le", decoded}));
         EXPECT_NEAR(double(ReadFileBytes(decoded).size()), double(f.image.TrackBytes(1).size()),
                     1152.0 * 4 * 2);
-        EXPECT_TRUE(QDir(g_strTempPath).entryList({"*.wav"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(QDir(TempFolder()).entryList({"*.wav"}, QDir::Files).isEmpty());
     }
 }
 

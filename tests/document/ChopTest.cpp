@@ -259,11 +259,11 @@ TEST(Chop, InFastEditThePiecesHoldTheEditedStream)
                 EXPECT_FALSE(QFileInfo::exists(session));
                 // The cut audio stays on the clipboard: that temp wave is the program's.
                 QStringList left =
-                    QDir(g_strTempPath).entryList({QStringLiteral("*.wav")}, QDir::Files);
+                    QDir(TempFolder()).entryList({QStringLiteral("*.wav")}, QDir::Files);
                 left.removeOne(QFileInfo(ClipboardWaveFile()).fileName());
                 EXPECT_TRUE(left.isEmpty())
                     << "the session's temp waves went too: "
-                    << ChopS(QDir(g_strTempPath).entryList(QDir::Files).join(", "));
+                    << ChopS(QDir(TempFolder()).entryList(QDir::Files).join(", "));
             }
             if (!s.program.app.Documents().isEmpty()) s.doc->SetModifiedFlag(false);
             s.program.app.CloseAllDocuments();

@@ -41,11 +41,11 @@ class CutListTestBase : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedTemp = g_strTempPath;
-        g_strTempPath = TestFolder() + "/tmp";
-        QDir().mkpath(g_strTempPath);
+        m_savedTemp = settings::kTempPath.Read();
+        settings::kTempPath.Write(TestFolder() + "/tmp");
+        QDir().mkpath(TempFolder());
     }
-    void TearDown() override { g_strTempPath = m_savedTemp; }
+    void TearDown() override { settings::kTempPath.Write(m_savedTemp); }
 
     static QString Path(const QString& name) { return TestFolder() + "/" + name; }
     static bool WriteWave(const QString& path, const CutListFormat& f, const QByteArray& data)

@@ -198,7 +198,7 @@ TEST_F(CutListRenderPeaks, EditFilesOnAnotherFileSystemRenderTheSameStreamAndPea
         ::stat(QFile::encodeName(shm.path()).constData(), &there) != 0 ||
         here.st_dev == there.st_dev)
         GTEST_SKIP() << "no second file system";
-    g_strTempPath = shm.path();  // where the edits' files go
+    settings::kTempPath.Write(shm.path());  // where the edits' files go
     const CutListFormat f = kRenderPeakFormats[3];
     const uint32_t frame = uint32_t(f.FrameBytes());
     const uint32_t block = kRenderPeakBlock * frame;

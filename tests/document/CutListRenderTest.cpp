@@ -50,7 +50,7 @@ protected:
         m_original = QByteArray(8000, '\0');
         for (int i = 0; i < m_original.size(); ++i) m_original[i] = char(i * 13 + 1);
         ASSERT_TRUE(WriteWave(m_recording, kRenderFormat, m_original));
-        m_edit = g_strTempPath + "/edit.wav";
+        m_edit = TempFolder() + "/edit.wav";
         ASSERT_TRUE(WriteWave(m_edit, kRenderFormat, QByteArray(400, 'e')));
         ASSERT_EQ(m_list.Open(m_recording, kRenderFormat.Wave(), 8000, false), 0);
         ASSERT_EQ(m_list.AddCutEdit(0, 800), 0);

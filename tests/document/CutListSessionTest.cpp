@@ -137,7 +137,7 @@ TEST_F(CutListSession, AForeignSessionStartsANewOneAndDeletesNothingItNames)
 {
     const QString recording = MakeRecording("song.wav");
     const QString other = MakeRecording("other.wav");
-    const QString theirs = g_strTempPath + "/theirs.wav";
+    const QString theirs = TempFolder() + "/theirs.wav";
     ASSERT_TRUE(QFile::copy(other, theirs));
     {
         CCutList foreign;
@@ -168,8 +168,8 @@ TEST_F(CutListSession, MissingFilesAskAndEachAnswerDoesWhatItSays)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString recording = MakeRecording("song.wav");
-        const QString edit = g_strTempPath + "/edit.wav";
-        const QString lost = g_strTempPath + "/lost.wav";
+        const QString edit = TempFolder() + "/edit.wav";
+        const QString lost = TempFolder() + "/lost.wav";
         QFile::remove(Path("song.ses"));
         ASSERT_TRUE(QFile::copy(recording, edit));
         ASSERT_TRUE(QFile::copy(recording, lost));
@@ -251,7 +251,7 @@ TEST_F(CutListSession, ARecoveryOlderThanTheSavedFileIsNeverOffered)
         const QString folder = QString("saved %1").arg(c.answer);
         ASSERT_TRUE(QDir().mkpath(Path(folder)));
         const QString recording = MakeRecording(folder + "/song.wav");
-        const QString edit = g_strTempPath + "/edit.wav";
+        const QString edit = TempFolder() + "/edit.wav";
         ASSERT_TRUE(QFile::copy(recording, edit));
         {
             // Edits saved onto the recording: the session now reads its "_sesTmp" backup.
@@ -265,8 +265,8 @@ TEST_F(CutListSession, ARecoveryOlderThanTheSavedFileIsNeverOffered)
         const QByteArray saved = ReadFileBytes(recording);
         const QStringList backups = QDir(Path(folder)).entryList({"*_sesTmp*.wav"}, QDir::Files);
         ASSERT_EQ(backups.size(), 1);
-        QDir(g_strTempPath).removeRecursively();  // Delete All Temp Files
-        QDir().mkpath(g_strTempPath);
+        QDir(TempFolder()).removeRecursively();  // Delete All Temp Files
+        QDir().mkpath(TempFolder());
 
         TestMessages().Clear();
         TestMessages().Answer({c.answer});

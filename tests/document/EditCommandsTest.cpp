@@ -312,7 +312,7 @@ TEST(EditCommands, CopyWritesTheNewClipboardWaveBeforeDroppingTheOld)
 
     // A copy that cannot be written keeps the clipboard as it was.
     WriteFileBytes(TestPath("plain"), "x");
-    g_strTempPath = TestPath("plain/temp");
+    settings::kTempPath.Write(TestPath("plain/temp"));
     EditProgram::Select(*s.doc, 0, 8);
     TestMessages().Clear();
     program.Run(DocCmd::kCopy);

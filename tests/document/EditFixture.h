@@ -76,11 +76,11 @@ inline std::vector<std::pair<uint32_t, std::string>> Markers(const CWaveDisp& pa
 // A document program whose temp waves go to "<test folder>/temp"; the edit dialog hooks and
 // the clipboard are reset when it ends.
 struct EditProgram : DocumentTestProgram {
-    QString previousTemp = g_strTempPath;
+    QString previousTemp = settings::kTempPath.Read();
     EditProgram()
     {
-        g_strTempPath = TestPath(QStringLiteral("temp"));
-        QDir().mkpath(g_strTempPath);
+        settings::kTempPath.Write(TestPath(QStringLiteral("temp")));
+        QDir().mkpath(TempFolder());
         g_bLeftOnly = g_bRightOnly = false;
         ClipboardWaveFile().clear();
     }
@@ -90,7 +90,7 @@ struct EditProgram : DocumentTestProgram {
         QGuiApplication::clipboard()->clear();
         if (!ClipboardWaveFile().isEmpty()) QFile::remove(ClipboardWaveFile());
         ClipboardWaveFile().clear();
-        g_strTempPath = previousTemp;
+        settings::kTempPath.Write(previousTemp);
         g_bLeftOnly = g_bRightOnly = false;
     }
 
@@ -110,6 +110,6 @@ struct EditProgram : DocumentTestProgram {
     bool Run(unsigned id) { return RouteCommand(*frame, id); }
     int TempWaveCount() const
     {
-        return int(QDir(g_strTempPath).entryList({QStringLiteral("*.wav")}, QDir::Files).size());
+        return int(QDir(TempFolder()).entryList({QStringLiteral("*.wav")}, QDir::Files).size());
     }
 };

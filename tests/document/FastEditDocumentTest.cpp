@@ -255,15 +255,15 @@ TEST(FastEditDocument, AFailedEditTellsAndLeavesTheDocumentAsItWas)
     ASSERT_NE(doc, nullptr);
     program.Run(DocCmd::kCopy);
     // The temp folder goes away: no edit can write its file.
-    QDir(g_strTempPath).removeRecursively();
-    ASSERT_TRUE(QFile::copy(path, g_strTempPath));  // a file where the folder was
+    QDir(TempFolder()).removeRecursively();
+    ASSERT_TRUE(QFile::copy(path, TempFolder()));  // a file where the folder was
     TestMessages().Clear();
     program.Run(DocCmd::kMute);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->Source().Edits().GetEditIndex(), 0);
     EXPECT_FALSE(TestMessages().Texts().empty());
-    QFile::remove(g_strTempPath);
-    QDir().mkpath(g_strTempPath);
+    QFile::remove(TempFolder());
+    QDir().mkpath(TempFolder());
 }
 
 namespace {

@@ -21,9 +21,9 @@ protected:
     {
         m_recording = Path("rec.wav");
         ASSERT_TRUE(WriteWave(m_recording, kWrapperFormat, QByteArray(2000, 'r')));
-        m_good = g_strTempPath + "/good.wav";
+        m_good = TempFolder() + "/good.wav";
         ASSERT_TRUE(WriteWave(m_good, kWrapperFormat, QByteArray(600, 'g')));
-        m_stereo = g_strTempPath + "/stereo.wav";
+        m_stereo = TempFolder() + "/stereo.wav";
         ASSERT_TRUE(
             WavBuilder().Format(1, 2, 8000, 16).Data(QByteArray(600, 's')).WriteTo(m_stereo));
     }

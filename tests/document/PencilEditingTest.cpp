@@ -220,7 +220,7 @@ TEST(PencilEditing, AStrokeWhoseTempWaveCannotBeWrittenChangesNothing)
     ASSERT_TRUE(program.OpenInPencilMode());
     // The temp folder cannot exist: it would lie inside a plain file.
     WriteFileBytes(TestPath("plain"), "x");
-    g_strTempPath = TestPath("plain/temp");
+    settings::kTempPath.Write(TestPath("plain/temp"));
     TestMessages().Clear();
     TestMessages().Answer({Msg::IdOk, Msg::IdOk, Msg::IdOk});
     Mouse mouse = program.SourceMouse();

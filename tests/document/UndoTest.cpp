@@ -271,7 +271,7 @@ TEST(Undo, AFailedCopyAsksAndNoStopsTheEdit)
     ASSERT_NE(doc, nullptr);
     // The temp folder cannot exist: it would lie inside a plain file.
     WriteFileBytes(TestPath("plain"), "x");
-    g_strTempPath = TestPath("plain/temp");
+    settings::kTempPath.Write(TestPath("plain/temp"));
 
     // Mute's own question, the engine's report, then the question.
     TestMessages().Clear();

@@ -67,8 +67,8 @@ TEST_F(ViewPlayTest, FastEditPlaysTheEditedStreamAtTheChosenLevel)
 {
     DocumentTestProgram program;
     program.shell.singleFile = true;
-    const QString previousTemp = g_strTempPath;
-    g_strTempPath = TestFolder() + "/temp";
+    const QString previousTemp = settings::kTempPath.Read();
+    settings::kTempPath.Write(TestFolder() + "/temp");
     const QString path = WriteWave(QStringLiteral("fast.wav"), 2, 44100, 22050);
     const QByteArray data = ReadFileBytes(path).mid(kWaveHeaderBytes);
     CWavorDoc* doc = program.Open(path);
@@ -97,7 +97,7 @@ TEST_F(ViewPlayTest, FastEditPlaysTheEditedStreamAtTheChosenLevel)
     }
     EXPECT_TRUE(ReadFileBytes(path).mid(kWaveHeaderBytes) == data);
     CWaveIO::Transport().ReleasePlayBuffer();
-    g_strTempPath = previousTemp;
+    settings::kTempPath.Write(previousTemp);
 }
 
 }  // namespace

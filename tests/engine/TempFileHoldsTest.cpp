@@ -33,13 +33,13 @@ class TempFolderTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedTemp = g_strTempPath;
+        m_savedTemp = settings::kTempPath.Read();
         m_savedCache = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", QFile::encodeName(TestFolder() + "/cache"));
     }
     void TearDown() override
     {
-        g_strTempPath = m_savedTemp;
+        settings::kTempPath.Write(m_savedTemp);
         qputenv("XDG_CACHE_HOME", m_savedCache);
     }
     QString m_savedTemp;
@@ -67,7 +67,7 @@ TEST_F(TempFolderTest, TheDefaultFolderIsTheUsersOwnAndOnlyTheirs)
                                                           QFile::ExeGroup | QFile::ReadOther |
                                                           QFile::ExeOther));
         }
-        g_strTempPath = folder;
+        settings::kTempPath.Write(folder);
         const QString wave = MakeTempWaveName();
         EXPECT_TRUE(wave.startsWith(folder + "/ovtmp"));
         EXPECT_EQ(QFileInfo(folder).permissions() & kOwnerBits, kOwnerOnly);
@@ -172,8 +172,9 @@ TEST_F(TempFolderTest, AChosenFolderIsJudgedAgainAtEachUse)
         SCOPED_TRACE(c.name);
         QFile::remove(chosen);
         QDir(chosen).removeRecursively();
-        g_strTempPath = TempFolderInUse(chosen);  // the program starts: the folder is missing
-        ASSERT_EQ(g_strTempPath, chosen);
+        settings::kTempPath.Write(chosen);
+        JudgeTempFolder();  // the program starts: the folder is missing
+        ASSERT_EQ(TempFolder(), chosen);
         ASSERT_TRUE(c.plant());
         TestMessages().Clear();
 
@@ -196,7 +197,7 @@ TEST_F(TempFolderTest, AChosenFolderIsJudgedAgainAtEachUse)
 TEST_F(TempFolderTest, AnotherProgramHoldsItsTempWaveUntilItEnds)
 {
     const QString folder = TestFolder() + "/temp";
-    g_strTempPath = folder;
+    settings::kTempPath.Write(folder);
     const QString own = MakeTempWaveName();  // this process's names are never "elsewhere"
     TempHolder other(folder);
     ASSERT_FALSE(other.Wave().isEmpty());
@@ -220,7 +221,7 @@ TEST_F(TempFolderTest, AnotherProgramHoldsItsTempWaveUntilItEnds)
 TEST_F(TempFolderTest, ARecordSaysWhatEachFileIs)
 {
     const QString folder = TestFolder() + "/temp";
-    g_strTempPath = folder;
+    settings::kTempPath.Write(folder);
     const QString odd = "with\ttab %25 and\nnewline";
     struct Case {
         const char* name;
@@ -264,7 +265,7 @@ TEST_F(TempFolderTest, ARecordSaysWhatEachFileIs)
 TEST_F(TempFolderTest, ARecordLeftUnderThisProcesssNumberStaysTheOtherProgramsOwn)
 {
     const QString folder = TestFolder() + "/temp";
-    g_strTempPath = folder;
+    settings::kTempPath.Write(folder);
     QDir().mkpath(folder);
     const QString left = folder + "/.ovheld-" + QString::number(::getpid());
     const QString take = folder + "/ovtmp900.wav";

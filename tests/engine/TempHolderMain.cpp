@@ -12,7 +12,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 2) return 2;
-    g_strTempPath = QFile::decodeName(argv[1]);
+    settings::kTempPath.Write(QFile::decodeName(argv[1]));
     const QString name = MakeTempWaveName();
     QFile wave(name);
     if (name.isEmpty() || !wave.open(QIODevice::WriteOnly)) return 1;

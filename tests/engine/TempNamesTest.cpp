@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,12 +35,12 @@ class TempNamesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = g_strTempPath;
+        m_saved = settings::kTempPath.Read();
         m_dir = TestFolder() + "/work";
         ASSERT_TRUE(QDir().mkpath(m_dir));
-        g_strTempPath = TestFolder() + "/temp";
+        settings::kTempPath.Write(TestFolder() + "/temp");
     }
-    void TearDown() override { g_strTempPath = m_saved; }
+    void TearDown() override { settings::kTempPath.Write(m_saved); }
 
     QString m_saved;
     QString m_dir;
@@ -102,10 +106,10 @@ TEST_F(TempNamesTest, UniqueNameFailsWhenEveryNumberIsTaken)
 
 TEST_F(TempNamesTest, TempNamesAreFreeDistinctAndInTheTempFolder)
 {
-    const QRegularExpression shape("^" + QRegularExpression::escape(g_strTempPath) +
+    const QRegularExpression shape("^" + QRegularExpression::escape(TempFolder()) +
                                    "/ovtmp\\d+\\.wav$");
     const QString first = MakeTempWaveName();
-    EXPECT_TRUE(QFileInfo(g_strTempPath).isDir());  // created on demand
+    EXPECT_TRUE(QFileInfo(TempFolder()).isDir());  // created on demand
     EXPECT_TRUE(shape.match(first).hasMatch()) << first.toStdString();
     EXPECT_FALSE(QFileInfo::exists(first));
     const QString second = MakeTempWaveName();  // the first one is not written yet
@@ -114,12 +118,37 @@ TEST_F(TempNamesTest, TempNamesAreFreeDistinctAndInTheTempFolder)
     EXPECT_TRUE(TestMessages().Shown().empty());
 }
 
+// The temp folder has one home, its setting: a folder written through the setting (as Preferences
+// does) is where the next temp wave goes, on any thread; a folder open to all (as /tmp is) gives
+// the user's own folder inside it, and writing the setting back moves them home again.
+TEST_F(TempNamesTest, TheNextTempWaveGoesWhereTheSettingNowSays)
+{
+    const QString first = MakeTempWaveName();
+    ASSERT_TRUE(first.startsWith(TestFolder() + "/temp/ovtmp")) << first.toStdString();
+
+    const QString open = TestFolder() + "/open";
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 01777), 0);
+    settings::kTempPath.Write(open);
+    const QString own = open + QStringLiteral("/wavor-%1").arg(::geteuid());
+    QString onThread;
+    std::thread reader([&] { onThread = TempFolder(); });
+    reader.join();
+    EXPECT_EQ(onThread, own);
+    EXPECT_TRUE(MakeTempWaveName().startsWith(own + "/ovtmp"));
+    EXPECT_EQ(settings::kTempPath.Read(), open) << "the setting keeps the user's choice";
+
+    settings::kTempPath.Write(TestFolder() + "/temp");
+    EXPECT_TRUE(MakeTempWaveName().startsWith(TestFolder() + "/temp/ovtmp"));
+    EXPECT_TRUE(TestMessages().Shown().empty());
+}
+
 // Only a name as the temp names are handed out, in the temp folder itself, is a temp wave: a
 // user's own file of that name elsewhere is not.
 TEST_F(TempNamesTest, TempWaveNamesAreTheHandedOutShapeInTheTempFolder)
 {
-    QDir().mkpath(g_strTempPath);
-    const QString temp = g_strTempPath;
+    QDir().mkpath(TempFolder());
+    const QString temp = TempFolder();
     const struct {
         QString path;
         bool temp;
@@ -142,14 +171,14 @@ TEST_F(TempNamesTest, TempWaveNamesAreTheHandedOutShapeInTheTempFolder)
 
 TEST_F(TempNamesTest, TempNameSkipsTakenNamesAndWarnsAfterALongSearch)
 {
-    ASSERT_TRUE(QDir().mkpath(g_strTempPath));
-    TouchNumbered(g_strTempPath, "ovtmp", 1, 9950, ".wav");
+    ASSERT_TRUE(QDir().mkpath(TempFolder()));
+    TouchNumbered(TempFolder(), "ovtmp", 1, 9950, ".wav");
     // The next first candidate follows the last name handed out: take it too.
     const QString probe = MakeTempWaveName();
     ASSERT_FALSE(probe.isEmpty());
     const int probed = probe.section("ovtmp", 1).chopped(4).toInt();
     Touch(probe);
-    Touch(g_strTempPath + QStringLiteral("/ovtmp%1.wav").arg(probed % 9999 + 1));
+    Touch(TempFolder() + QStringLiteral("/ovtmp%1.wav").arg(probed % 9999 + 1));
     TestMessages().Clear();
 
     const QString name = MakeTempWaveName();
@@ -163,8 +192,8 @@ TEST_F(TempNamesTest, TempNameSkipsTakenNamesAndWarnsAfterALongSearch)
 
 TEST_F(TempNamesTest, TempNameFailsWithMessageWhenEveryNumberIsTaken)
 {
-    ASSERT_TRUE(QDir().mkpath(g_strTempPath));
-    TouchNumbered(g_strTempPath, "ovtmp", 1, 9999, ".wav");
+    ASSERT_TRUE(QDir().mkpath(TempFolder()));
+    TouchNumbered(TempFolder(), "ovtmp", 1, 9999, ".wav");
     EXPECT_EQ(MakeTempWaveName(), QString());
     ASSERT_EQ(TestMessages().Texts().size(), 1u);
     EXPECT_EQ(TestMessages().Texts()[0], LoadStringId(kStringNoTempName));
@@ -174,11 +203,11 @@ TEST_F(TempNamesTest, MoveIntoTempFolderPrefixesTheFolder)
 {
     QString name = "x.wav";
     MoveIntoTempFolder(name);
-    EXPECT_EQ(name, g_strTempPath + "/x.wav");
-    g_strTempPath += '/';
+    EXPECT_EQ(name, TempFolder() + "/x.wav");
+    settings::kTempPath.Write(settings::kTempPath.Read() + '/');
     name = "y.wav";
     MoveIntoTempFolder(name);
-    EXPECT_EQ(name, g_strTempPath + "y.wav");
+    EXPECT_EQ(name, TempFolder() + "y.wav");
 }
 
 TEST_F(TempNamesTest, SessionTempNameAddsTheMarkOnceAndIsUnique)

@@ -65,7 +65,7 @@ protected:
     {
         g_bAbort = 0;
         CRunProgress::Program().SetRange(0, 0);
-        g_bLoopPreview = 1;
+        settings::kLoopPreview.Write(1);
         CWaveIO::Transport().SetState(CWaveIO::State::Stopped);
         CWaveIO::Transport().SetLiveMode(0);
     }
@@ -275,7 +275,7 @@ TEST_F(BlockReader, LoopPreviewStartsAgainOnlyWhileTheTransportPlays)
         b.SetBlockOutput(&CWaveIO::Transport());
         ASSERT_GE(b.Seek(200, 0), 0);
         SetRange(b, 200, 2000);  // samples 100 .. 999: blocks of 400, 400, 100
-        g_bLoopPreview = c.loop;
+        settings::kLoopPreview.Write(c.loop);
         CWaveIO::Transport().SetState(c.state);
         const std::vector<Block> blocks = ReadAll(b, 16, 0, 5);
         ASSERT_EQ(blocks.size(), c.again ? 5u : 3u);

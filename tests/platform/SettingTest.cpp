@@ -16,6 +16,8 @@ namespace {
 Setting<IntKey> g_onChange{{"SettingTest", "OnChange", 5}};
 Setting<BoolKey> g_atExit{{"SettingTest", "AtExit", false}, {SettingStore::kAtExit}};
 Setting<StringKey> g_text{{"SettingTest", "Text", "none"}};
+Setting<IntKey> g_byOwner{{"SettingTest", "ByOwner", 3}, {SettingStore::kByOwner}};
+Setting<DeviceIdKey> g_id{{"SettingTest", "Id"}, {SettingStore::kAtExit, nullptr, true}};
 
 // Gives the test a fresh, empty settings file.
 void UseFreshSettings(const char* name)
@@ -66,6 +68,57 @@ TEST(Setting, AValueStoredAtExitIsHeldUntilThen)
     EXPECT_EQ(GetProfileString("SettingTest", "AtExit", "<none>"), "1");
     EXPECT_EQ(GetProfileString("SettingTest", "OnChange", "<none>"), "<none>")
         << "a setting stored on change is not written again at exit";
+}
+
+// The program's value of a setting stored at exit is the one it loaded or was given: a change of
+// the file under it (another program's write) is neither read nor kept; the next load reads it.
+TEST(Setting, AValueStoredAtExitKeepsWhatItLoadedUntilLoadedAgain)
+{
+    UseFreshSettings("loaded");
+    WriteProfileInt("SettingTest", "AtExit", 1);
+    LoadAllSettings();
+    EXPECT_TRUE(g_atExit.Read());
+    WriteProfileInt("SettingTest", "AtExit", 0);
+    EXPECT_TRUE(g_atExit.Read());
+    SaveSettingsAtExit();
+    EXPECT_EQ(GetProfileInt("SettingTest", "AtExit", -1), 1);
+    WriteProfileInt("SettingTest", "AtExit", 0);
+    LoadAllSettings();
+    EXPECT_FALSE(g_atExit.Read());
+}
+
+// A setting its owner stores holds each write; only the owner's write of its key stores it.
+TEST(Setting, ASettingItsOwnerStoresIsNeverWrittenByItself)
+{
+    UseFreshSettings("owner");
+    g_byOwner.Write(8);
+    WriteProfileInt("SettingTest", "Other", 1);
+    EXPECT_EQ(g_byOwner.Read(), 8);
+    SaveSettingsAtExit();
+    EXPECT_EQ(GetProfileString("SettingTest", "ByOwner", "<none>"), "<none>");
+    EXPECT_TRUE(g_byOwner.StoredKey().Write(g_byOwner.Read()));
+    EXPECT_EQ(GetProfileInt("SettingTest", "ByOwner", 0), 8);
+}
+
+// A device id is 16 bytes as stored: a short stored value replaces the start of the id held, a
+// missing one reads as zeros, and the exit stores all 16.
+TEST(Setting, ADeviceIdLoadsOverTheIdHeldAndIsStoredWhole)
+{
+    UseFreshSettings("id");
+    DeviceIdKey::Id id{};
+    id.fill(7);
+    g_id.Write(id);
+    WriteProfileBinary("SettingTest", "Id", QByteArray("\x01\x02", 2));
+    LoadAllSettings();
+    DeviceIdKey::Id expected = id;
+    expected[0] = 1, expected[1] = 2;
+    EXPECT_EQ(g_id.Read(), expected);
+    SaveSettingsAtExit();
+    EXPECT_EQ(GetProfileBinary("SettingTest", "Id"),
+              QByteArray(reinterpret_cast<const char*>(expected.data()), 16));
+    DeleteProfileValue("SettingTest", "Id");
+    LoadAllSettings();
+    EXPECT_EQ(g_id.Read(), DeviceIdKey::Id{});
 }
 
 TEST(Setting, AWriteThroughTheStoreIsReadAndLoadTellsIt)

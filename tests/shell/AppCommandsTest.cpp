@@ -271,7 +271,7 @@ void PressYes(QMessageBox& box)
 TEST_F(AppCommands, EnterKeepsAudioThatIsSavedNowhereElse)
 {
     const QString temp = TestFolder() + "/temp";
-    g_strTempPath = temp;
+    settings::kTempPath.Write(temp);
     QtMessageBoxHandler boxes;
     IMessageBoxHandler* previous = SetMessageBoxHandler(&boxes);
     struct Case {
@@ -443,7 +443,7 @@ TEST_F(AppCommands, DeleteAllTempFilesRemovesWorkFilesNoRunningInstanceHolds)
 TEST_F(AppCommands, DeleteAllTempFilesKeepsWhatOpenWindowsAndTheClipboardUse)
 {
     const QString temp = TestFolder() + "/temp";
-    g_strTempPath = temp;
+    settings::kTempPath.Write(temp);
     const QString open = WriteWaveIn(temp, "ovtmp_open.wav");
     const QString clip = WriteWaveIn(temp, "ovtmp_clip.wav");
     const QString stale = WriteWaveIn(temp, "ovtmp_stale.wav");
@@ -475,7 +475,7 @@ TEST_F(AppCommands, StatusPanesGreyedWithoutAFileComeBackWhenOneOpens)
 TEST_F(AppCommands, DeleteAllTempFilesKeepsWhatAnotherRunningProgramHolds)
 {
     const QString temp = TestFolder() + "/temp";
-    g_strTempPath = temp;
+    settings::kTempPath.Write(temp);
     TempHolder running(temp);
     TempHolder ended(temp);
     ASSERT_FALSE(running.Wave().isEmpty());
@@ -500,7 +500,7 @@ TEST_F(AppCommands, DeleteAllTempFilesKeepsWhatAnotherRunningProgramHolds)
 TEST_F(AppCommands, DeleteAllTempFilesAsksBeforeItRemovesTakesResultsAndSessionAudio)
 {
     const QString temp = TestFolder() + "/temp";
-    g_strTempPath = temp;
+    settings::kTempPath.Write(temp);
     const QStringList jobs[] = {{"take", "1"},
                                 {"wave", "destination", TestFolder() + "/source.wav"},
                                 {"wave", "session", TestFolder() + "/take.ses"},

@@ -195,7 +195,7 @@ TEST(AppTuneLibraryServices, OpenTuneLibraryFindsTheDatabaseWhateverTheRootsEnd)
 TEST(AppTuneLibraryServices, LibraryOnAFreshAccountSavesInItsDefaultFolder)
 {
     const QByteArray savedHome = qgetenv("HOME");
-    const QString savedTemp = g_strTempPath;
+    const QString savedTemp = settings::kTempPath.Read();
     for (const char* first : {"Add Folder", "New Playlist"}) {
         SCOPED_TRACE(first);
         const QString home = TestFolder() + "/home-" + QString(first).replace(' ', '-');
@@ -239,7 +239,7 @@ TEST(AppTuneLibraryServices, LibraryOnAFreshAccountSavesInItsDefaultFolder)
         EXPECT_TRUE(mine.LoadByName("Mine"));
     }
     qputenv("HOME", savedHome);
-    g_strTempPath = savedTemp;
+    settings::kTempPath.Write(savedTemp);
 }
 
 TEST(TuneLibPrefDlg, PreviewMoveUpAndStoredPatterns)

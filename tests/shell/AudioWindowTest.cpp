@@ -116,8 +116,8 @@ TEST_F(AudioWindow, PreviewFromHerePlaysTheFilterFromTheRightClickToTheEnd)
     BlockRecordingSoundIO device;
     CWaveIO& transport = CWaveIO::Transport();
     transport.Links().SetSoundDevice(&device);
-    const int loop = g_bLoopPreview;
-    g_bLoopPreview = 0;
+    const int loop = settings::kLoopPreview.Read();
+    settings::kLoopPreview.Write(0);
     QTimer watchdog;  // a preview that never ended would hang the suite
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [] { g_bAbort = 1; });
@@ -156,7 +156,7 @@ TEST_F(AudioWindow, PreviewFromHerePlaysTheFilterFromTheRightClickToTheEnd)
         << "from the right-click to the end, not the selection";
     EXPECT_EQ(Doc()->PreviewStart(), 0);
     EXPECT_TRUE(TestMessages().Shown().empty());
-    g_bLoopPreview = loop;
+    settings::kLoopPreview.Write(loop);
     transport.Links().SetSoundDevice(nullptr);
     transport.SetBuffer(nullptr);
 }

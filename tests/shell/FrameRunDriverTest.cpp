@@ -196,7 +196,7 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
             case O::Nothing:
                 EXPECT_TRUE(doc->GetDestFileName().isEmpty());
                 EXPECT_EQ(ReadTestWav(path).samples, in.samples);
-                EXPECT_TRUE(RunLeftovers(g_strTempPath, {}).isEmpty());
+                EXPECT_TRUE(RunLeftovers(TempFolder(), {}).isEmpty());
                 EXPECT_TRUE(RunLeftovers(folder, docs).isEmpty())
                     << RunLeftovers(folder, docs).join(" ").toStdString();
                 EXPECT_EQ(documents, 1);
@@ -231,7 +231,7 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
                 ExpectSameRange(out, in, 0, first);
                 ExpectHalvedRange(out, in, first, last);
                 ExpectSameRange(out, in, last, in.samples.size());
-                EXPECT_EQ(RunLeftovers(g_strTempPath, {}).size(), 1);  // the edit's own wave
+                EXPECT_EQ(RunLeftovers(TempFolder(), {}).size(), 1);  // the edit's own wave
                 EXPECT_TRUE(RunLeftovers(folder, docs).isEmpty())
                     << RunLeftovers(folder, docs).join(" ").toStdString();
                 EXPECT_EQ(documents, 1);
@@ -244,7 +244,7 @@ TEST(RunFilter, ScenariosOnGeneratedWaves)
                 ASSERT_EQ(made.size(), 1) << made.join(" ").toStdString();
                 EXPECT_TRUE(made[0].startsWith("take")) << made[0].toStdString();
                 EXPECT_EQ(ReadTestWav(folder + "/" + made[0]).channels, 1);
-                EXPECT_TRUE(RunLeftovers(g_strTempPath, {}).isEmpty());
+                EXPECT_TRUE(RunLeftovers(TempFolder(), {}).isEmpty());
                 break;
             }
         }
@@ -333,15 +333,15 @@ class PlayOnce {
 public:
     PlayOnce()
     {
-        g_bLoopPreview = 0;
+        settings::kLoopPreview.Write(0);
         m_watchdog.setSingleShot(true);
         QObject::connect(&m_watchdog, &QTimer::timeout, [] { g_bAbort = 1; });
         m_watchdog.start(60000);
     }
-    ~PlayOnce() { g_bLoopPreview = m_loop; }
+    ~PlayOnce() { settings::kLoopPreview.Write(m_loop); }
 
 private:
-    int m_loop = g_bLoopPreview;
+    int m_loop = settings::kLoopPreview.Read();
     QTimer m_watchdog;
 };
 
@@ -371,7 +371,7 @@ void ExpectNothingWritten(const PreviewRun& run, RunProgram& program)
     EXPECT_FALSE(run.doc->IsModified());
     EXPECT_EQ(ReadTestWav(run.folder + "/take.wav").samples, run.in.samples);
     EXPECT_TRUE(RunLeftovers(run.folder, {"take.wav"}).isEmpty());
-    EXPECT_TRUE(RunLeftovers(g_strTempPath, {}).isEmpty());
+    EXPECT_TRUE(RunLeftovers(TempFolder(), {}).isEmpty());
     EXPECT_EQ(program.app.Documents().size(), 1);
     EXPECT_TRUE(CWaveIO::Transport().IsStopped());
     EXPECT_EQ(g_bRunActive, 0);
@@ -487,7 +487,7 @@ TEST(RunFilter, PreviewWithTheTuneLibraryActivePlaysItsSelectedTrack)
             ASSERT_EQ(device.played[i], in.samples[i] * 128) << i;
     }
     EXPECT_EQ(ReadTestWav(track).samples, in.samples);
-    EXPECT_TRUE(RunLeftovers(g_strTempPath, {}).isEmpty());
+    EXPECT_TRUE(RunLeftovers(TempFolder(), {}).isEmpty());
     transport.Links().SetSoundDevice(nullptr);
     transport.SetBuffer(nullptr);
 }

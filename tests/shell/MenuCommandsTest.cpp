@@ -262,9 +262,9 @@ TEST_F(FrameCommands, ChannelCommandsSetTheFlagsAndFollowTheActiveWave)
     frame.TriggerCommand(AppCmd::kBothChannels);
     EXPECT_FALSE(g_bLeftOnly || g_bRightOnly);
     // The multimedia device kind cannot play one side: Scrub is disabled with it.
-    m_globals.Set(&COvGlobals::m_nDriverTechnology, 0);
+    settings::kDriverTechnology.Write(0);
     EXPECT_FALSE(frame.TriggerCommand(AppCmd::kScrubFile));
-    m_globals.Set(&COvGlobals::m_nDriverTechnology, 1);
+    settings::kDriverTechnology.Write(1);
 }
 
 TEST(HelpTopics, ContextsMapToTheirTopicsAndEverythingElseToTheGeneralOne)

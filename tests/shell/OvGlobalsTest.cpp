@@ -1,10 +1,9 @@
-// tests/shell/OvGlobalsTest.cpp — the settings object: its table, loading, saving and Set; and the
-// settings held by themselves, loaded and saved with it.
+// tests/shell/OvGlobalsTest.cpp — the settings: every one loaded at start-up and stored back at
+// exit in its own form, defaults, ranges, and the settings object that loads and saves them.
 #include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
 #include "platform/profile/Profile.h"
 #include "shell/OvGlobals.h"
-#include "tests/shell/OvGlobalsTestAccess.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -25,16 +24,6 @@
 #include <vector>
 
 namespace {
-
-// A stored setting reads as a plain value but takes no assignment outside COvGlobals: a change
-// goes through Set, which stores it as its entry says.
-static_assert(!std::is_assignable_v<decltype((std::declval<COvGlobals&>().m_nVuScale)), int>);
-static_assert(
-    !std::is_assignable_v<decltype((std::declval<COvGlobals&>().m_strTempPath)), QString>);
-static_assert(!std::is_assignable_v<decltype((std::declval<COvGlobals&>().m_nVuScale)),
-                                    const ReadOnlyField<int>&>);
-static_assert(
-    std::is_convertible_v<decltype((std::declval<const COvGlobals&>().m_nVuScale)), const int&>);
 
 // One stored value of a fixture. `saved` is the text Save writes back: nullptr when it equals the
 // stored value, "" when Save does not write the value at all.
@@ -73,35 +62,8 @@ QByteArray Bytes(const COvGlobals::DeviceGuid& guid)
     return QByteArray(reinterpret_cast<const char*>(guid.data()), 16);
 }
 
-template <typename Key>
-const char* NameOf(const Key& key)
-{
-    return key.name;
-}
-
-// Every field of the settings table, and the values of the session that COvGlobals::Load sets.
-void ExpectLoadedFieldsEqual(const COvGlobals& expected, const COvGlobals& actual)
-{
-    EXPECT_EQ(actual.m_strProgramFolder, expected.m_strProgramFolder);
-    EXPECT_EQ(actual.m_strChimePath, expected.m_strChimePath);
-    EXPECT_EQ(actual.m_bCutListMode, expected.m_bCutListMode);
-    for (const ovglobals_table::AnySettingEntry& any : ovglobals_table::kSettingTable) {
-        std::visit(
-            [&](const auto& entry) {
-                EXPECT_TRUE((actual.*entry.field).get() == (expected.*entry.field).get())
-                    << NameOf(*entry.key);
-            },
-            any);
-    }
-}
-
-// The values Load derives from the program's place, as it sets them.
-void PutProgramPaths(COvGlobals& g)
-{
-    const QString folder = QCoreApplication::applicationDirPath();
-    OvGlobalsTestAccess::Put(g, &COvGlobals::m_strProgramFolder, folder);
-    OvGlobalsTestAccess::Put(g, &COvGlobals::m_strChimePath, folder + "/Chime.wav");
-}
+// A row's `saved`: the default the program finds at run time (RunTimeDefault).
+const char* const kItsDefault = "<its default>";
 
 const COvGlobals::DeviceGuid kGuidIn = GuidOf(1);
 const COvGlobals::DeviceGuid kGuidOut = GuidOf(0xE0);
@@ -109,15 +71,11 @@ const COvGlobals::DeviceGuid kGuidOut = GuidOf(0xE0);
 // A value other than the default for every setting Load reads.
 // clang-format off
 const std::vector<StoredRow> kEverySetting = {
-    {"Wavor",  "PresetPath",        "/srv/presets"},
-    {"Wavor",  "TempPath",          "/scratch/wavs"},
-    {"Wavor",  "UseSounds",         "0"},
     {"Wavor",  "GuidDevIn",         Bytes(kGuidIn)},
     {"Wavor",  "GuidDevOut",        Bytes(kGuidOut)},
     {"Wavor",  "MMERecDev",         "3"},
     {"Wavor",  "MMEPlayDev",        "2"},
     {"Wavor",  "AutoCDDB",          "0"},
-    {"Wavor",  "LoopPreview",       "0"},
     {"Wavor",  "WMACodecIdx",       "4"},
     {"Wavor",  "WMAFormatIdx",      "7"},
     {"Wavor",  "WMAVbr",            "1"},
@@ -126,6 +84,10 @@ const std::vector<StoredRow> kEverySetting = {
     {"Wavor",  "TrackPlayback",     "1"},
     // Stored as it changes, so held as the file in use holds it: written at exit from that file.
     {"Wavor",  "CleanDisp",         "0",                 "1"},
+    {"Wavor",  "TempPath",          "/scratch/wavs",     kItsDefault},
+    {"Wavor",  "PresetPath",        "/srv/presets",      kItsDefault},
+    {"Wavor",  "UseSounds",         "0",                 "1"},
+    {"Wavor",  "LoopPreview",       "0",                 "1"},
     {"Wavor",  "SpectroLinear",     "1",                 ""},
     {"Wavor",  "SpectroLogAmp",     "1",                 ""},
     {"Wavor",  "SpectroDecimation", "-3",                ""},
@@ -200,34 +162,6 @@ const std::vector<StoredRow> kEverySetting = {
 };
 // clang-format on
 
-COvGlobals EverySettingExpected()
-{
-    COvGlobals g;
-    PutProgramPaths(g);
-    OvGlobalsTestAccess::Put(g, &COvGlobals::m_nWarningFlags, 5);  // Set never writes it
-    g.SetSingleFileMode(true);
-    g.Set(&COvGlobals::m_strPresetPath, "/srv/presets");
-    g.Set(&COvGlobals::m_strTempPath, "/scratch/wavs");
-    g.Set(&COvGlobals::m_bUseSounds, false);
-    g.Set(&COvGlobals::m_guidDevIn, kGuidIn);
-    g.Set(&COvGlobals::m_guidDevOut, kGuidOut);
-    g.Set(&COvGlobals::m_nMMERecDev, 3);
-    g.Set(&COvGlobals::m_nMMEPlayDev, 2);
-    g.Set(&COvGlobals::m_bReInitOnPlay, true);
-    g.Set(&COvGlobals::m_bOpenLastEdited, true);
-    g.Set(&COvGlobals::m_bTrackPlayback, true);
-    g.Set(&COvGlobals::m_nAskSaveCutList, 1);
-    g.Set(&COvGlobals::m_nPreRollBuffs, 12);
-    g.Set(&COvGlobals::m_nAutoSaveDefault, 0);
-    g.Set(&COvGlobals::m_nDriverTechnology, 0);
-    g.Set(&COvGlobals::m_nReactionTime, 250);
-    g.Set(&COvGlobals::m_nVuScale, 1);
-    g.Set(&COvGlobals::m_nPlayFromCursor, 1);
-    g.Set(&COvGlobals::m_bRecallLastPreset, true);
-    g.Set(&COvGlobals::m_bUseStatusProgress, true);
-    return g;
-}
-
 // The settings held by themselves, as kEverySetting stores them.
 void ExpectEverySettingHeld()
 {
@@ -290,6 +224,28 @@ void ExpectEverySettingHeld()
     EXPECT_EQ(kBurnConnectType.Read(), 3);
     EXPECT_TRUE(kBurnWriteCDText.Read());
     EXPECT_DOUBLE_EQ(kBurnGap.Read(), 1.5);
+    EXPECT_EQ(kPresetPath.Read(), "/srv/presets");
+    EXPECT_EQ(kTempPath.Read(), "/scratch/wavs");
+    EXPECT_FALSE(kUseSounds.Read());
+    EXPECT_EQ(kGuidDevIn.Read(), kGuidIn);
+    EXPECT_EQ(kGuidDevOut.Read(), kGuidOut);
+    EXPECT_EQ(kMMERecDev.Read(), 3);
+    EXPECT_EQ(kMMEPlayDev.Read(), 2);
+    EXPECT_FALSE(kLoopPreview.Read());
+    EXPECT_TRUE(kReInitDSPlay.Read());
+    EXPECT_TRUE(kOpenLastEdited.Read());
+    EXPECT_TRUE(kTrackPlayback.Read());
+    EXPECT_TRUE(kSingleFileMode.Read());  // the cut list mode with it
+    EXPECT_EQ(kAskSaveCutList.Read(), 1);
+    EXPECT_EQ(kPreRollBuffs.Read(), 12);
+    EXPECT_EQ(kAutoSaveDefault.Read(), 0);
+    EXPECT_EQ(kDriverTechnology.Read(), 0);
+    EXPECT_EQ(kReactionTime.Read(), 250);
+    EXPECT_EQ(kVuScale.Read(), 1);
+    EXPECT_EQ(kPlayFromCursor.Read(), 1);
+    EXPECT_TRUE(kRecallLastPreset.Read());
+    EXPECT_TRUE(kUseStatusProgress.Read());
+    EXPECT_EQ(kWarningFlags.Read(), 5u);
 }
 
 // Holds the value each setting stored at exit has now, as a session that set it would: the exit
@@ -310,6 +266,12 @@ void HoldEverySettingStoredAtExit()
               kBurnWriteCDText, kBurnGap);
 }
 
+// The text a setting whose default is known only at run time is saved with from an empty file.
+QString RunTimeDefault(const QString& name)
+{
+    return name == "TempPath" ? DefaultTempFolder() : StoredPresetFolder();
+}
+
 QStringList SortedIgnoringCase(QStringList names)
 {
     for (QString& name : names) name = name.toLower();
@@ -322,14 +284,13 @@ QStringList SortedIgnoringCase(QStringList names)
 TEST(OvGlobals, EverySettingLoadsAndSavesBack)
 {
     UseFreshSettings("stored");
+    settings::kLoopPreview.Write(true);  // held before the load
     Store(kEverySetting);
-    g_bLoopPreview = 1;
     COvGlobals loaded;
     EXPECT_EQ(loaded.Load(), 0);
-    ExpectLoadedFieldsEqual(EverySettingExpected(), loaded);
     ExpectEverySettingHeld();
-    EXPECT_EQ(g_strTempPath, "/scratch/wavs");
-    EXPECT_EQ(g_bLoopPreview, 0);
+    EXPECT_EQ(TempFolder(), "/scratch/wavs");
+    EXPECT_FALSE(settings::kLoopPreview.Read());
 
     HoldEverySettingStoredAtExit();
     UseFreshSettings("saved");
@@ -343,7 +304,9 @@ TEST(OvGlobals, EverySettingLoadsAndSavesBack)
         } else if (binary) {
             EXPECT_EQ(GetProfileBinary(row.section, row.name), row.value.toByteArray());
         } else {
-            const QString expected = row.saved ? QString(row.saved) : row.value.toString();
+            const QString expected = row.saved == kItsDefault ? RunTimeDefault(row.name)
+                                     : row.saved              ? QString(row.saved)
+                                                              : row.value.toString();
             EXPECT_EQ(GetProfileString(row.section, row.name, "<none>"), expected);
         }
         if (!row.saved || *row.saved) savedNames[row.section] << row.name;
@@ -356,16 +319,14 @@ TEST(OvGlobals, EverySettingLoadsAndSavesBack)
 
 TEST(OvGlobals, EmptySettingsLoadTheDefaults)
 {
-    g_bLoopPreview = 0;
-    g_strTempPath = "/elsewhere";
+    // Values held before the load, whose stored values are gone again.
+    settings::kLoopPreview.Write(false);
+    settings::kTempPath.Write("/elsewhere");
+    settings::kGuidDevIn.Write(GuidOf(9));
+    DeleteProfileSection(kSectionWavor);
     COvGlobals loaded;
     loaded.Load();
 
-    COvGlobals expected;
-    PutProgramPaths(expected);
-    expected.Set(&COvGlobals::m_strPresetPath, GetPresetFolder());
-    expected.Set(&COvGlobals::m_strTempPath, DefaultTempFolder());
-    ExpectLoadedFieldsEqual(expected, loaded);
     EXPECT_EQ(
         settings::kTuneLibraryRoot.Read(),
         DefaultTuneLibraryRoot(QStandardPaths::writableLocation(QStandardPaths::MusicLocation),
@@ -375,8 +336,15 @@ TEST(OvGlobals, EmptySettingsLoadTheDefaults)
     EXPECT_EQ(settings::kBurnMode.Read(), 2);
     EXPECT_DOUBLE_EQ(settings::kBurnGap.Read(), 2.0);
     EXPECT_DOUBLE_EQ(settings::kSpectroFMax.Read(), 20000.0);
-    EXPECT_EQ(g_strTempPath, DefaultTempFolder());
-    EXPECT_EQ(g_bLoopPreview, 1);
+    EXPECT_EQ(settings::kTempPath.Read(), DefaultTempFolder());
+    EXPECT_EQ(TempFolder(), DefaultTempFolder());
+    EXPECT_EQ(settings::kPresetPath.Read(),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                  "/Orvane Studios/Tarsel75/Presets");
+    EXPECT_TRUE(settings::kLoopPreview.Read());
+    EXPECT_EQ(settings::kGuidDevIn.Read(), COvGlobals::DeviceGuid{});
+    EXPECT_EQ(settings::kWarningFlags.Read(), 0xFFFFFFFFu);
+    EXPECT_EQ(COvGlobals::ChimePath(), QCoreApplication::applicationDirPath() + "/Chime.wav");
 
     loaded.Save();
     EXPECT_EQ(GetProfileString("CDBurn", "GapSec"), "200");
@@ -463,34 +431,33 @@ TEST(OvGlobals, CountsAndIndexesOutsideTheirRangeLoadAsTheDefault)
         const char* section;
         const char* name;
         const char* stored;
-        ReadOnlyField<int> COvGlobals::*field;  // a value of the settings object, or
-        const Setting<IntKey>* setting;         // a setting held by itself
+        const Setting<IntKey>* setting;
         int expected;
     };
     // clang-format off
     const Case cases[] = {
-        {"Wavor",  "MMERecDev",         "-4",     &COvGlobals::m_nMMERecDev, nullptr,         0},
-        {"Wavor",  "MMEPlayDev",        "-1",     &COvGlobals::m_nMMEPlayDev, nullptr,        0},
-        {"Wavor",  "WMACodecIdx",       "-2",     nullptr, &settings::kWMACodecIdx,       0},
-        {"Wavor",  "WMAFormatIdx",      "-9",     nullptr, &settings::kWMAFormatIdx,      0},
-        {"CDRip",  "LimitFactor",       "0",      nullptr, &settings::kRipLimitFactor,    4},
-        {"CDRip",  "LimitFactor",       "13",     nullptr, &settings::kRipLimitFactor,    4},
-        {"CDRip",  "LimitFactor",       "1",      nullptr, &settings::kRipLimitFactor,    1},
-        {"Wavor",  "SpectroPalette",    "10",     nullptr, &settings::kSpectroPalette,    2},
-        {"Wavor",  "SpectroPalette",    "-1",     nullptr, &settings::kSpectroPalette,    2},
-        {"Wavor",  "SpectroPalette",    "0",      nullptr, &settings::kSpectroPalette,    0},
-        {"Wavor",  "SpectroWindow",     "10",     nullptr, &settings::kSpectroWindow,     1},
-        {"Wavor",  "SpectroDecimation", "7",      nullptr, &settings::kSpectroDecimation, 0},
-        {"Wavor",  "SpectroDecimation", "-6",     nullptr, &settings::kSpectroDecimation, -6},
-        {"Wavor",  "SpectroFFTSize",    "1000",   nullptr, &settings::kSpectroFFTSize,    512},
-        {"Wavor",  "SpectroFFTSize",    "16",     nullptr, &settings::kSpectroFFTSize,    512},
-        {"Wavor",  "SpectroFFTSize",    "262144", nullptr, &settings::kSpectroFFTSize,    512},
-        {"Wavor",  "SpectroFFTSize",    "32",     nullptr, &settings::kSpectroFFTSize,    32},
-        {"Wavor",  "SpectroFFTSize",    "131072", nullptr, &settings::kSpectroFFTSize,    131072},
-        {"Wavor",  "SpectroLinear",     "2",      nullptr, &settings::kSpectroLinear,     0},
-        {"CDBurn", "BurnSpeed",         "-1",     nullptr, &settings::kBurnSpeed,         2},
-        {"CDBurn", "Mode",              "3",      nullptr, &settings::kBurnMode,          2},
-        {"CDBurn", "Mode",              "-1",     nullptr, &settings::kBurnMode,          2},
+        {"Wavor",  "MMERecDev",         "-4",     &settings::kMMERecDev,         0},
+        {"Wavor",  "MMEPlayDev",        "-1",     &settings::kMMEPlayDev,        0},
+        {"Wavor",  "WMACodecIdx",       "-2",     &settings::kWMACodecIdx,       0},
+        {"Wavor",  "WMAFormatIdx",      "-9",     &settings::kWMAFormatIdx,      0},
+        {"CDRip",  "LimitFactor",       "0",      &settings::kRipLimitFactor,    4},
+        {"CDRip",  "LimitFactor",       "13",     &settings::kRipLimitFactor,    4},
+        {"CDRip",  "LimitFactor",       "1",      &settings::kRipLimitFactor,    1},
+        {"Wavor",  "SpectroPalette",    "10",     &settings::kSpectroPalette,    2},
+        {"Wavor",  "SpectroPalette",    "-1",     &settings::kSpectroPalette,    2},
+        {"Wavor",  "SpectroPalette",    "0",      &settings::kSpectroPalette,    0},
+        {"Wavor",  "SpectroWindow",     "10",     &settings::kSpectroWindow,     1},
+        {"Wavor",  "SpectroDecimation", "7",      &settings::kSpectroDecimation, 0},
+        {"Wavor",  "SpectroDecimation", "-6",     &settings::kSpectroDecimation, -6},
+        {"Wavor",  "SpectroFFTSize",    "1000",   &settings::kSpectroFFTSize,    512},
+        {"Wavor",  "SpectroFFTSize",    "16",     &settings::kSpectroFFTSize,    512},
+        {"Wavor",  "SpectroFFTSize",    "262144", &settings::kSpectroFFTSize,    512},
+        {"Wavor",  "SpectroFFTSize",    "32",     &settings::kSpectroFFTSize,    32},
+        {"Wavor",  "SpectroFFTSize",    "131072", &settings::kSpectroFFTSize,    131072},
+        {"Wavor",  "SpectroLinear",     "2",      &settings::kSpectroLinear,     0},
+        {"CDBurn", "BurnSpeed",         "-1",     &settings::kBurnSpeed,         2},
+        {"CDBurn", "Mode",              "3",      &settings::kBurnMode,          2},
+        {"CDBurn", "Mode",              "-1",     &settings::kBurnMode,          2},
     };
     // clang-format on
     int folder = 0;
@@ -500,7 +467,7 @@ TEST(OvGlobals, CountsAndIndexesOutsideTheirRangeLoadAsTheDefault)
         Store({{c.section, c.name, c.stored}});
         COvGlobals g;
         g.Load();
-        EXPECT_EQ(c.field ? int(g.*c.field) : c.setting->Read(), c.expected);
+        EXPECT_EQ(c.setting->Read(), c.expected);
     }
 }
 
@@ -612,23 +579,23 @@ TEST(OvGlobals, TheLibraryEncoderRipAndBurnChoicesAreStoredWhenTheProgramEnds)
 
 TEST(OvGlobals, DeviceIdsCopyAtMostSixteenBytesAndKeepTheRest)
 {
-    COvGlobals g;
-    g.Set(&COvGlobals::m_guidDevIn, GuidOf(0x40));
-    g.Set(&COvGlobals::m_guidDevOut, GuidOf(0x80));
+    using settings::kGuidDevIn, settings::kGuidDevOut;
+    kGuidDevIn.Write(GuidOf(0x40));
+    kGuidDevOut.Write(GuidOf(0x80));
     Store({{"Wavor", "GuidDevIn", QByteArray("\x01\x02\x03\x04", 4)},
            {"Wavor", "GuidDevOut", QByteArray(20, '\x7F')}});
-    g.LoadDeviceSettings();
+    LoadAllSettings();
     COvGlobals::DeviceGuid in = GuidOf(0x40);
     in[0] = 1, in[1] = 2, in[2] = 3, in[3] = 4;
-    EXPECT_EQ(g.m_guidDevIn.get(), in);
+    EXPECT_EQ(kGuidDevIn.Read(), in);
     COvGlobals::DeviceGuid out;
     out.fill(0x7F);
-    EXPECT_EQ(g.m_guidDevOut.get(), out);
+    EXPECT_EQ(kGuidDevOut.Read(), out);
 
     UseFreshSettings("none");
-    g.LoadDeviceSettings();
-    EXPECT_EQ(g.m_guidDevIn.get(), COvGlobals::DeviceGuid{});
-    EXPECT_EQ(g.m_guidDevOut.get(), COvGlobals::DeviceGuid{});
+    LoadAllSettings();
+    EXPECT_EQ(kGuidDevIn.Read(), COvGlobals::DeviceGuid{});
+    EXPECT_EQ(kGuidDevOut.Read(), COvGlobals::DeviceGuid{});
 }
 
 TEST(OvGlobals, ColoursCombineTheLowBytesOfTheirComponents)
@@ -717,14 +684,14 @@ Fmtlist=0123456
     };
     // clang-format off
     const Case cases[] = {
-        {"above its most: the most",     [](const COvGlobals& g) { return QVariant(g.m_nPreRollBuffs); },        18},
+        {"above its most: the most",     [](const COvGlobals&) { return QVariant(settings::kPreRollBuffs.Read()); },        18},
         {"below its least: the least",   [](const COvGlobals&) { return QVariant(settings::kDispFontSize.Read()); },        20},
         {"outside its range: default",   [](const COvGlobals&) { return QVariant(settings::kSpectroPalette.Read()); },      2},
         {"real: its leading number",     [](const COvGlobals&) { return QVariant(settings::kSpectroFMin.Read()); },         25.5},
         {"real missing: default",        [](const COvGlobals&) { return QVariant(settings::kSpectroFMax.Read()); },         20000.0},
         {"millions, as stored",          [](const COvGlobals&) { return QVariant(settings::kDispLimit.Read()); },           250},
         {"colour: low byte, rest default", [](const COvGlobals&) { return QVariant(settings::kBkColor.Read()); },          0xD0FF2Cu},
-        {"flags in hexadecimal",         [](const COvGlobals& g) { return QVariant(g.m_nWarningFlags); },        2u},
+        {"flags in hexadecimal",         [](const COvGlobals&) { return QVariant(settings::kWarningFlags.Read()); },        2u},
         {"text",                         [](const COvGlobals&) { return QVariant(settings::kRipFormat.Read()); },         "<Artist> - <Title>"},
         {"in its range",                 [](const COvGlobals&) { return QVariant(settings::kRipLimitFactor.Read()); },      7},
         {"older name when Mode missing", [](const COvGlobals&) { return QVariant(settings::kBurnMode.Read()); },            1},
@@ -834,8 +801,9 @@ TEST(OvGlobals, SetWritesTheFieldAndTheStoreTogether)
 
     UseFreshSettings("guid");
     COvGlobals g;
-    g.Set(&COvGlobals::m_guidDevIn, guid);
-    EXPECT_EQ(g.m_guidDevIn.get(), guid);
+    settings::kGuidDevIn.Write(guid);
+    EXPECT_EQ(settings::kGuidDevIn.Read(), guid);
+    EXPECT_EQ(GetProfileString("Wavor", "GuidDevIn", "<none>"), "<none>");
     g.Save();
     EXPECT_EQ(GetProfileBinary("Wavor", "GuidDevIn"), Bytes(guid));
 }

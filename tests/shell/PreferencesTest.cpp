@@ -1,6 +1,7 @@
 // tests/shell/PreferencesTest.cpp — the Preferences sheet's General and Sound Card pages:
 // validation before any write, the values written and applied, the device lists and the device
 // re-created on apply; and OK keeping what was changed outside the sheet.
+#include "shell/AppDocumentServices.h"
 #include "shell/GeneralPrefs.h"
 #include "shell/IoPrefs.h"
 #include "shell/PreferencesSheet.h"
@@ -9,6 +10,7 @@
 
 #include "engine/SettingKeys.h"
 #include "engine/ShellServices.h"
+#include "devices/video/VideoPlayback.h"
 #include "engine/WaveIO.h"
 #include "platform/profile/Profile.h"
 #include "tests/support/FileHelpers.h"
@@ -29,6 +31,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -108,17 +111,17 @@ TEST(GeneralPrefs, OkWritesAndAppliesTheValues)
     v.vuScale = 1;
     v.openLastFile = true;
     CPreferences::Apply(v, app);
-    EXPECT_EQ(g_strTempPath, QDir::cleanPath(TestFolder()));
-    EXPECT_EQ(app.m_Globals.m_strTempPath, QDir::cleanPath(TestFolder()));
+    EXPECT_EQ(TempFolder(), QDir::cleanPath(TestFolder()));
+    EXPECT_EQ(settings::kTempPath.Read(), QDir::cleanPath(TestFolder()));
     EXPECT_EQ(GetProfileInt(kSectionWavor, "MaxUndoLevs", 0), 25);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "Nudge", 0), 300);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "SingleFileMode", 0), 1);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "VuScale", 0), 1);
     EXPECT_EQ(g_nNudge, 300);
     EXPECT_TRUE(app.IsSingleFileMode());
-    EXPECT_EQ(app.m_Globals.m_nVuScale, 1);
+    EXPECT_EQ(settings::kVuScale.Read(), 1);
     EXPECT_EQ(app.GetPresetFolder(), TestFolder() + "/presets");
-    EXPECT_TRUE(app.m_Globals.m_bOpenLastEdited);
+    EXPECT_TRUE(settings::kOpenLastEdited.Read());
     EXPECT_EQ(GetProfileString(kSectionWavor, "OpenLastEdited", "unset"), "unset")
         << "written only when the program ends";
     g_nNudge = savedNudge;
@@ -137,9 +140,9 @@ std::vector<SoundDeviceEntry> FakeDevices(bool capture)
 TEST(IoPrefs, ListsTheDevicesAndSelectsTheStoredOnes)
 {
     CWavorApp app;
-    app.m_Globals.Set(&COvGlobals::m_guidDevOut, *SoundDeviceIdFromName("plughw:0,0"));
+    settings::kGuidDevOut.Write(*SoundDeviceIdFromName("plughw:0,0"));
     // Gone: the first item.
-    app.m_Globals.Set(&COvGlobals::m_guidDevIn, *SoundDeviceIdFromName("hw:9,9"));
+    settings::kGuidDevIn.Write(*SoundDeviceIdFromName("hw:9,9"));
     int lists = 0;
     CIOPrefs page(app, [&lists](bool capture) {
         ++lists;
@@ -210,16 +213,63 @@ TEST(IoPrefs, ApplyStoresTheChoiceAndReplacesTheDevice)
     CIOPrefs::Apply(v, FakeDevices(true), FakeDevices(false), app);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "PreRollBuffs", 0), 50);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "ReInitDSPlay", 0), 1);
-    EXPECT_EQ(app.m_Globals.m_nPreRollBuffs, 50);
-    EXPECT_EQ(SoundDeviceNameFromId(app.m_Globals.m_guidDevIn), "hw:1,0");
-    EXPECT_EQ(SoundDeviceNameFromId(app.m_Globals.m_guidDevOut), "plughw:0,0");
+    // Stored as entered; read, by every reader alike, under the setting's rule: at most 18.
+    EXPECT_EQ(settings::kPreRollBuffs.Read(), 18);
+    EXPECT_EQ(SoundDeviceNameFromId(settings::kGuidDevIn.Read()), "hw:1,0");
+    EXPECT_EQ(SoundDeviceNameFromId(settings::kGuidDevOut.Read()), "plughw:0,0");
     EXPECT_NE(app.GetSoundIO(), old);
     EXPECT_EQ(CWaveIO::Transport().Links().GetSoundDevice(), app.GetSoundIO());
 
     v.driverType = 0;
     CIOPrefs::Apply(v, FakeDevices(true), FakeDevices(false), app);
-    EXPECT_EQ(app.m_Globals.m_nMMERecDev, 1);
-    EXPECT_EQ(app.m_Globals.m_nMMEPlayDev, 2);
+    EXPECT_EQ(settings::kMMERecDev.Read(), 1);
+    EXPECT_EQ(settings::kMMEPlayDev.Read(), 2);
+}
+
+// A device chosen outside the page (the record window's device list writes the setting, held
+// until the exit) is what the page opens on; OK with nothing changed keeps it, the device made
+// after OK opens it, and the exit stores it.
+TEST(IoPrefs, ADeviceChosenElsewhereIsShownKeptOpenedAndStoredAtExit)
+{
+    CWavorApp app;
+    settings::kDriverTechnology.Write(1);
+    settings::kGuidDevOut.Write(*SoundDeviceIdFromName("plughw:0,0"));
+    settings::kGuidDevIn.Write(*SoundDeviceIdFromName("hw:1,0"));
+    CIOPrefs page(app, FakeDevices);
+    EXPECT_EQ(page.OutputCombo()->currentIndex(), 2);
+    EXPECT_EQ(page.InputCombo()->currentIndex(), 1);
+    EXPECT_TRUE(page.OnApply());
+    EXPECT_EQ(SoundDeviceNameFromId(settings::kGuidDevOut.Read()), "plughw:0,0");
+    EXPECT_EQ(SoundDeviceNameFromId(settings::kGuidDevIn.Read()), "hw:1,0");
+    EXPECT_EQ(VideoPlayback::SoundOutputName(), "plughw:0,0") << "the device made after OK";
+    EXPECT_TRUE(GetProfileBinary(kSectionWavor, "GuidDevOut").isNull()) << "held until the exit";
+    app.StoreExitSettings();
+    EXPECT_EQ(GetProfileBinary(kSectionWavor, "GuidDevOut").left(10), "plughw:0,0");
+    EXPECT_EQ(GetProfileBinary(kSectionWavor, "GuidDevIn").size(), 16);
+}
+
+// The fast-edit command and the level meter's scale menu write their settings while the program
+// runs; the General page opens on those values and OK keeps them, and the documents opened
+// afterwards and the meter read them.
+TEST(PreferencesSheet, OkKeepsTheFastEditModeAndMeterScaleACommandSet)
+{
+    WriteProfileString(kSectionWavor, "TempPath", TestFolder());
+    CWavorApp app;
+    app.m_Globals.Load();
+    for (const bool fastEdit : {true, false}) {
+        SCOPED_TRACE(fastEdit);
+        app.SetSingleFileMode(fastEdit);
+        app.SetVuScale(fastEdit ? 1 : 0);
+        CPreferencesSheet sheet(app, 0);
+        TestMessages().Clear();
+        sheet.accept();
+        ASSERT_EQ(sheet.result(), QDialog::Accepted) << TestMessages().Texts().size();
+        EXPECT_EQ(app.IsSingleFileMode(), fastEdit);
+        EXPECT_EQ(CAppDocumentServices(app).IsSingleFileMode(), fastEdit) << "a new document";
+        EXPECT_EQ(settings::kVuScale.Read(), fastEdit ? 1 : 0);
+        EXPECT_EQ(GetProfileInt(kSectionWavor, "SingleFileMode", -1), fastEdit ? 1 : 0);
+    }
+    TestMessages().Clear();
 }
 
 // OK stores every page's values with one new settings file, not one per value.
@@ -312,12 +362,8 @@ QString WriteOtherValue(Key& key)
     } else if constexpr (std::is_same_v<Value, QString>) {
         const QString folder = TestFolder() + "/elsewhere-" + QString::fromLatin1(KeyName(key));
         QDir().mkpath(folder);
-        // The texts held by settings are the tune library's folder, written with its '/', and
-        // the rip name template, which takes any text.
-        if constexpr (requires { key.StoredKey(); })
-            candidates = {folder + '/'};
-        else
-            candidates = {folder};
+        // The tune library's page writes its folder with a '/' at the end.
+        candidates = {std::string_view(KeyName(key)) == "RootPath" ? folder + '/' : folder};
     }
     for (const Value& value : candidates) {
         if (!key.Write(value)) continue;
@@ -351,23 +397,19 @@ TEST(PreferencesSheet, OkKeepsWhatWasChangedOutsideIt)
         EXPECT_EQ(TextOf(key.Read()).toStdString(), written.toStdString());
         ++checked;
     };
-    for (const auto& any : ovglobals_table::kSettingTable) {
-        std::visit(
-            [&](const auto& entry) {
-                const auto& key = *entry.key;
-                if constexpr (requires { key.Write(key.Read()); })
-                    if (entry.flags & ovglobals_table::kOnSet) changeThenOk(key);
-            },
-            any);
-    }
+    // A setting only its owner stores (the driver, the warning flags) is not one a command changes
+    // through its key.
+    const auto changeHeldThenOk = [&](auto* setting) {
+        if (setting && setting->Store() != SettingStore::kByOwner) changeThenOk(*setting);
+    };
     ForEachSetting([&](SettingBase& setting) {
-        if (auto* s = dynamic_cast<Setting<IntKey>*>(&setting)) changeThenOk(*s);
-        if (auto* s = dynamic_cast<Setting<BoolKey>*>(&setting)) changeThenOk(*s);
-        if (auto* s = dynamic_cast<Setting<RealKey>*>(&setting)) changeThenOk(*s);
-        if (auto* s = dynamic_cast<Setting<ColorKey>*>(&setting)) changeThenOk(*s);
-        if (auto* s = dynamic_cast<Setting<StringKey>*>(&setting)) changeThenOk(*s);
-        if (auto* s = dynamic_cast<Setting<HundredthsKey>*>(&setting)) changeThenOk(*s);
-        if (auto* s = dynamic_cast<Setting<ShortTextKey<4>>*>(&setting)) changeThenOk(*s);
+        changeHeldThenOk(dynamic_cast<Setting<IntKey>*>(&setting));
+        changeHeldThenOk(dynamic_cast<Setting<BoolKey>*>(&setting));
+        changeHeldThenOk(dynamic_cast<Setting<RealKey>*>(&setting));
+        changeHeldThenOk(dynamic_cast<Setting<ColorKey>*>(&setting));
+        changeHeldThenOk(dynamic_cast<Setting<StringKey>*>(&setting));
+        changeHeldThenOk(dynamic_cast<Setting<HundredthsKey>*>(&setting));
+        changeHeldThenOk(dynamic_cast<Setting<ShortTextKey<4>>*>(&setting));
     });
     EXPECT_GT(checked, 40);
     TestMessages().Clear();

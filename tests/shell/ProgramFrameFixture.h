@@ -51,14 +51,14 @@ struct ProgramFrame {
 
     DeclineDocumentServices shell;
     IDocumentServices* previousShell = SetDocumentServices(&shell);
-    QString previousTemp = g_strTempPath;
+    QString previousTemp = settings::kTempPath.Read();
     COvGlobals globals;
     UiApp app;
     CMainFrame* frame = new CMainFrame(globals);
 
     explicit ProgramFrame(Views views = Views::Selection, const QString& tempName = "temp")
     {
-        g_strTempPath = TestFolder() + "/" + tempName;
+        settings::kTempPath.Write(TestFolder() + "/" + tempName);
         app.SetMainFrame(frame);
         frame->show();
         app.AddDocTemplate(std::make_unique<DocTemplate>(
@@ -76,7 +76,7 @@ struct ProgramFrame {
         delete frame;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetDocumentServices(previousShell);
-        g_strTempPath = previousTemp;
+        settings::kTempPath.Write(previousTemp);
         g_bAbort = 0;
     }
     ProgramFrame(const ProgramFrame&) = delete;

@@ -54,7 +54,7 @@ protected:
         m_app = StartTestApplication();
         ASSERT_NE(m_app, nullptr);
         // The multimedia driver on the test's devices; its messages go through the frame.
-        m_app->m_Globals.Set(&COvGlobals::m_nDriverTechnology, 0);
+        settings::kDriverTechnology.Write(0);
         auto device = std::make_unique<CMMEAudio>();
         device->SetDeviceNames({"testout"}, {"testin"});
         device->SetInputDevice(0);

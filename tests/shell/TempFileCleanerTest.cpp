@@ -136,7 +136,7 @@ protected:
         m_folder = TestFolder() + "/temp";
         QDir().mkpath(m_folder);
         ::chmod(QFile::encodeName(m_folder).constData(), 0700);
-        g_strTempPath = m_folder;
+        settings::kTempPath.Write(m_folder);
     }
     QString m_folder;
 };

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) return 2;
-    g_strTempPath = args[0];
+    settings::kTempPath.Write(args[0]);
     const QString job = args[1];
     const QStringList made = job == "take"      ? MakeTake(args.value(2).toInt())
                              : job == "wave"    ? MakeWave(args.mid(2))

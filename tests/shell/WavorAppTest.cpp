@@ -34,7 +34,6 @@
 #include "tests/engine/TempHolder.h"
 #include "tests/shell/TempMaker.h"
 #include "tests/shell/TempMakerRamp.h"
-#include "tests/shell/OvGlobalsTestAccess.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/MessageRecorder.h"
@@ -183,8 +182,8 @@ TEST_F(WavorAppStart, AFirstStartMakesTheWindowsAndOpensNothing)
     // The thread-driven device on the default ALSA devices, handed to the transport.
     ASSERT_NE(m_app->GetSoundIO(), nullptr);
     EXPECT_EQ(CWaveIO::Transport().Links().GetSoundDevice(), m_app->GetSoundIO());
-    EXPECT_EQ(m_app->m_Globals.m_nDriverTechnology, 1);
-    EXPECT_EQ(m_app->m_Globals.m_guidDevOut.get(), COvGlobals::DeviceGuid{});
+    EXPECT_EQ(settings::kDriverTechnology.Read(), 1);
+    EXPECT_EQ(settings::kGuidDevOut.Read(), COvGlobals::DeviceGuid{});
 }
 
 // What killed instances left in the temp folder as undo copies (and their peak files) goes at
@@ -193,7 +192,7 @@ TEST_F(WavorAppStart, AFirstStartMakesTheWindowsAndOpensNothing)
 // session kept on disk (its cut's placeholder and peak file), which opens again whole.
 TEST_F(WavorAppStart, TempFilesThatNoRunningInstanceHoldsGoAtStart)
 {
-    g_strTempPath = m_tempFolder;
+    settings::kTempPath.Write(m_tempFolder);
     const QString recording = WriteWave("session/take.wav");
     QStringList sessionFiles;
     {
@@ -240,7 +239,7 @@ TEST_F(WavorAppStart, TempFilesThatNoRunningInstanceHoldsGoAtStart)
 // deleted, and later starts say nothing more.
 TEST_F(WavorAppStart, ABackupLeftBesideASavedRecordingIsToldOnceAtStart)
 {
-    g_strTempPath = m_tempFolder;
+    settings::kTempPath.Write(m_tempFolder);
     const QString recording = WriteWave("saved/take.wav");
     QString backup;
     {
@@ -441,7 +440,7 @@ TEST_F(WavorAppStart, EmptyVideosFailAndTheDatabaseFileOpensTheTuneLibrary)
 // window that comes once the main window is up; Open opens it, and it is the audio recorded.
 TEST_F(WavorAppStart, AKilledProgramsTakeIsOfferedAndOpensWithItsAudio)
 {
-    g_strTempPath = m_tempFolder;
+    settings::kTempPath.Write(m_tempFolder);
     TempMaker recording(m_tempFolder, {"take", "2"});
     ASSERT_TRUE(recording.Ready());
     const QString take = recording.Files().value(0);
@@ -480,7 +479,7 @@ TEST_F(WavorAppStart, AKilledProgramsTakeIsOfferedAndOpensWithItsAudio)
 // opened it, nor discards it when the File menu opened it; the document still reads its audio.
 TEST_F(WavorAppStart, TheRecoveryWindowLeavesTheTakesOpenWindowsShow)
 {
-    g_strTempPath = m_tempFolder;
+    settings::kTempPath.Write(m_tempFolder);
     QStringList takes;
     for (int i = 0; i < 3; ++i) {
         TempMaker recording(m_tempFolder, {"take", "1"});
@@ -656,10 +655,11 @@ TEST_F(WavorAppStart, EveryWindowShowsTheProgramsIcon)
 TEST_F(WavorAppStart, ShutDownWritesTheSettingsAndReleasesTheDevice)
 {
     ASSERT_TRUE(Start());
-    // In memory only (Set would store it at once): the store holds it when the exit writes it.
-    OvGlobalsTestAccess::Put(m_app->m_Globals, &COvGlobals::m_nPreRollBuffs, 12);
-    m_app->m_Globals.Set(&COvGlobals::m_bOpenLastEdited, true);
-    g_bLoopPreview = 0;
+    // Stored at once (pre-roll, loop preview) or held until the exit (open last edited): the
+    // store holds each when the exit writes it.
+    settings::kPreRollBuffs.Write(12);
+    settings::kOpenLastEdited.Write(true);
+    settings::kLoopPreview.Write(0);
     const SettingsDisk disk;
     EXPECT_EQ(m_app->ExitInstance(), 0);
     EXPECT_EQ(disk.WriteCalls(), 1) << "one new settings file for all that the exit stores";
@@ -668,7 +668,7 @@ TEST_F(WavorAppStart, ShutDownWritesTheSettingsAndReleasesTheDevice)
     EXPECT_EQ(GetProfileInt(kSectionWavor, "PreRollBuffs", 0), 12);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "OpenLastEdited", 0), 1);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "LoopPreview", 1), 0);
-    g_bLoopPreview = 1;
+    settings::kLoopPreview.Write(1);
 }
 
 // The burner's options window stores its choices through the program's burner services: the next
@@ -701,7 +701,7 @@ TEST_F(WavorAppStart, TheBurnersChoicesAreReadBackAtOnceAndStoredAtExit)
 TEST_F(WavorAppStart, ClosingTheMainWindowAndTheExitWriteTheSettingsOnce)
 {
     ASSERT_TRUE(Start());
-    OvGlobalsTestAccess::Put(m_app->m_Globals, &COvGlobals::m_nPreRollBuffs, 13);
+    settings::kPreRollBuffs.Write(13);
     const SettingsDisk disk;
     ASSERT_TRUE(m_app->GetMainFrame()->close());
     EXPECT_EQ(disk.WriteCalls(), 1) << "the window's settings and the exit's, together";
@@ -776,7 +776,7 @@ TEST_F(WavorAppStart, UnsavedWorkAsksOnceWhicheverWayItIsClosedAndTheAnswerIsObe
                                  .arg(answer)
                                  .toStdString());
                 ASSERT_TRUE(Start({"--no-splash"}));
-                m_app->m_Globals.Set(&COvGlobals::m_nAskSaveCutList, 0);
+                settings::kAskSaveCutList.Write(0);
                 m_app->SetSingleFileMode(work.fastEdit);
                 const QString path =
                     work.madeWave ? WriteWave("temp/ovtmp7.wav") : WriteWave("user/take.wav");
@@ -875,26 +875,26 @@ GapSec=150
     CWavorApp app;
     app.m_Globals.Load();
     app.LoadSettings();
-    const COvGlobals& g = app.m_Globals;
-    EXPECT_EQ(g.m_nPreRollBuffs, 18);
+    EXPECT_EQ(settings::kPreRollBuffs.Read(), 18);
     EXPECT_EQ(settings::kDispFontSize.Read(), 20);
     EXPECT_EQ(settings::kDispLimit.Read(), 2);  // millions of samples
-    EXPECT_EQ(g_bLoopPreview, 0);
+    EXPECT_EQ(settings::kLoopPreview.Read(), 0);
     EXPECT_EQ(g_bSyncHScroll, 0);
     EXPECT_EQ(g_nNudge, 250);
-    EXPECT_TRUE(g.m_bSingleFileMode);
-    EXPECT_TRUE(g.m_bCutListMode);
-    EXPECT_EQ(g.m_nWarningFlags, 2u);
+    EXPECT_TRUE(settings::kSingleFileMode.Read());
+    EXPECT_TRUE(app.IsSingleFileMode());  // the cut list mode
+    EXPECT_EQ(settings::kWarningFlags.Read(), 2u);
     EXPECT_EQ(settings::kBkColor.Read(), COLORREF(44 + 256 * 1 + 65536 * 2));
     EXPECT_DOUBLE_EQ(settings::kTopMargin.Read(), 1.25);
     EXPECT_DOUBLE_EQ(settings::kLeftMargin.Read(), 0.5);
     EXPECT_DOUBLE_EQ(settings::kBurnGap.Read(), 1.5);
-    EXPECT_EQ(g.m_nMMEPlayDev, 3);
-    EXPECT_EQ(g_strTempPath, DefaultTempFolder());
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(g.m_guidDevOut->data()), 6), outId);
+    EXPECT_EQ(settings::kMMEPlayDev.Read(), 3);
+    EXPECT_EQ(TempFolder(), DefaultTempFolder());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(settings::kGuidDevOut.Read().data()), 6),
+              outId);
 
     // Written back: the device settings of the driver in use, then the settings object.
-    WriteProfileInt(kSectionWavor, "MMEPlayDev", 9);  // must be rewritten from the field
+    WriteProfileInt(kSectionWavor, "MMEPlayDev", 9);  // rewritten from the value held
     app.SaveDeviceSettings();
     app.m_Globals.Save();
     EXPECT_EQ(GetProfileInt(kSectionWavor, "PreRollBuffs", 0), 18);
@@ -905,7 +905,7 @@ GapSec=150
     EXPECT_EQ(GetProfileInt(kSectionWavor, "LoopPreview", 1), 0);
     EXPECT_EQ(GetProfileInt(kSectionCDBurn, "GapSec", 0), 150);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "OpenLastEdited", 0), 1);
-    g_bLoopPreview = 1;
+    settings::kLoopPreview.Write(1);
     g_bSyncHScroll = 1;
     g_nNudge = 100;
 }
@@ -915,24 +915,23 @@ TEST(WavorApp, WithNothingStoredTheDefaultsHold)
     CWavorApp app;
     app.m_Globals.Load();
     app.LoadSettings();
-    const COvGlobals& g = app.m_Globals;
-    EXPECT_EQ(g.m_nPreRollBuffs, 7);
+    EXPECT_EQ(settings::kPreRollBuffs.Read(), 7);
     EXPECT_EQ(settings::kDispFontSize.Read(), 90);
     EXPECT_EQ(settings::kDispLimit.Read(), 3);  // millions of samples
-    EXPECT_EQ(g_bLoopPreview, 1);
+    EXPECT_EQ(settings::kLoopPreview.Read(), 1);
     EXPECT_EQ(g_bSyncHScroll, 1);
-    EXPECT_EQ(g.m_nWarningFlags, 0xFFFFFFFFu);
+    EXPECT_EQ(settings::kWarningFlags.Read(), 0xFFFFFFFFu);
     EXPECT_EQ(settings::kWfmColor.Read(), COLORREF(0x800000));
-    EXPECT_EQ(g.m_nDriverTechnology, 1);
-    EXPECT_FALSE(g.m_bCutListMode);
+    EXPECT_EQ(settings::kDriverTechnology.Read(), 1);
+    EXPECT_FALSE(app.IsSingleFileMode());  // the cut list mode
 }
 
 TEST(WavorApp, DeviceSettingsOfTheMultimediaDriverWriteTheDeviceNumbers)
 {
     CWavorApp app;
-    app.m_Globals.Set(&COvGlobals::m_nDriverTechnology, 0);
-    app.m_Globals.Set(&COvGlobals::m_nMMERecDev, 2);
-    app.m_Globals.Set(&COvGlobals::m_nMMEPlayDev, 1);
+    settings::kDriverTechnology.Write(0);
+    settings::kMMERecDev.Write(2);
+    settings::kMMEPlayDev.Write(1);
     app.SaveDeviceSettings();
     EXPECT_EQ(GetProfileInt(kSectionWavor, "DriverTechnology", 1), 0);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "MMERecDev", 0), 2);
@@ -947,7 +946,7 @@ TEST(WavorApp, ChangingTheDriverReplacesTheDeviceObjectAtOnce)
     CSoundIO* first = app.GetSoundIO();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(dynamic_cast<CDirectSound*>(first), nullptr);
-    app.m_Globals.Set(&COvGlobals::m_nDriverTechnology, 0);  // the message-driven device
+    settings::kDriverTechnology.Write(0);  // the message-driven device
     app.CreateAudioDevice();
     CSoundIO* second = app.GetSoundIO();
     ASSERT_NE(second, nullptr);

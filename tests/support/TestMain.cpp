@@ -55,6 +55,7 @@ class PerTestSetUp final : public testing::EmptyTestEventListener {
         qputenv("XDG_CACHE_HOME", QFile::encodeName(g_testDir->path() + "/cache"));
         // Stores that live beside the settings by default (the plug-in library's keys).
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_testDir->path() + "/config"));
+        LoadAllSettings();  // no value held from an earlier test's settings or folders
         g_recorder.Clear();
         SetMessageBoxHandler(&g_recorder);
     }

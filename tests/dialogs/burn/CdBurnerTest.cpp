@@ -102,7 +102,7 @@ protected:
         g_bAbort = 0;
         m_temp = TestFolder() + "/temp";
         QDir().mkpath(m_temp);
-        g_strTempPath = m_temp;
+        settings::kTempPath.Write(m_temp);
         m_previous = SetBurnerServices(&m_shell);
         m_layer.drives = {DoubleDrive{}};
     }
@@ -120,7 +120,7 @@ protected:
     void TearDown() override
     {
         SetBurnerServices(m_previous);
-        g_strTempPath.clear();
+        settings::kTempPath.Write(QString());
     }
     std::unique_ptr<CCdBurner> Open()
     {
@@ -357,7 +357,7 @@ TEST_F(CdBurnerTest, FailedConversionBurnsNothing)
     ASSERT_TRUE(window->AddTrackFile(Tone("mono.wav", 1, 22050, 1), "", ""));
     // A temp folder that cannot be made: the stereo conversion fails.
     WriteFileBytes(TestFolder() + "/plain", "x");
-    g_strTempPath = TestFolder() + "/plain/temp";
+    settings::kTempPath.Write(TestFolder() + "/plain/temp");
     EXPECT_FALSE(window->OnBurn());
     EXPECT_FALSE(window->IsBurning());
     EXPECT_FALSE(window->BurnThreadRunning());

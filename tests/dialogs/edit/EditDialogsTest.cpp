@@ -622,7 +622,7 @@ struct MenuProgram : ProgramFrame {
 
     MenuProgram() : ProgramFrame(Views::Wave)
     {
-        QDir().mkpath(g_strTempPath);
+        QDir().mkpath(TempFolder());
         // The audio menu bar shows while an audio window is active, as the program tells it.
         MainFrameServices hooks;
         hooks.viewStatus = [](UiChildFrame* child) {

@@ -27,7 +27,7 @@ const QString kMkWavesSection = "MkWaves";
 // The generated waves go to the test's own folder.
 class MkWaves : public testing::Test {
 protected:
-    void SetUp() override { g_strTempPath = TestFolder(); }
+    void SetUp() override { settings::kTempPath.Write(TestFolder()); }
 };
 
 TEST_F(MkWaves, FirstStartValues)

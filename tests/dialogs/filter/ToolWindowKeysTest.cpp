@@ -144,7 +144,7 @@ TEST(ToolWindowKeys, TheWindowTheUserWasInIsActiveAfterARunAndAfterAMessageBox)
     KeysProgram program;
     ASSERT_NE(program.View(), nullptr);
     // The run shows its progress window.
-    program.globals.Set(&COvGlobals::m_bUseStatusProgress, false);
+    settings::kUseStatusProgress.Write(false);
     QWidget* window = program.Open(AppCmd::kLowPass);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(ActivateWindow(window));

@@ -14,7 +14,7 @@
 
 void RecordWindowTest::SetUp()
 {
-    g_strTempPath = TestFolder();
+    settings::kTempPath.Write(TestFolder());
     ASSERT_NO_FATAL_FAILURE(WriteTestAlsaConfig(TestFolder() + "/out.raw", InPath()));
     m_device = std::make_unique<CMMEAudio>();
     m_device->SetDeviceNames({"testout"}, {"testin"});

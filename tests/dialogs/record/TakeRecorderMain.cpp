@@ -32,7 +32,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc != 2) return 2;
-    g_strTempPath = QFile::decodeName(argv[1]);
+    settings::kTempPath.Write(QFile::decodeName(argv[1]));
     CMMEAudio device;
     device.SetDeviceNames({"testout"}, {"testin"});
     device.SetOutputDevice(0);

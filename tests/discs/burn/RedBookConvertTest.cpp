@@ -24,9 +24,9 @@ protected:
         g_bAbort = 0;
         m_temp = TestFolder() + "/temp";
         QDir().mkpath(m_temp);
-        g_strTempPath = m_temp;
+        settings::kTempPath.Write(m_temp);
     }
-    void TearDown() override { g_strTempPath.clear(); }
+    void TearDown() override { settings::kTempPath.Write(QString()); }
     // A one-second tone made by sox at a rate and channel count.
     QString Tone(const QString& name, int rate, int channels)
     {

@@ -134,19 +134,19 @@ TEST(AudioExtraction, AFolderThatRefusesTheFileSendsItToTheTempFolder)
     WriteFileBytes(notAFolder, "x");
     const QString temp = FormatTestPath("temp");
     QDir().mkpath(temp);
-    g_strTempPath = temp;
+    settings::kTempPath.Write(temp);
     QString output = notAFolder + "/out.wav";
     ASSERT_EQ(Extract(media, output, 0, kSecond), 0);
     EXPECT_EQ(output, temp + "/out.wav");
     EXPECT_EQ(DataBytes(output).size(), kFixtureRate * 4);
 
     // When the temp folder refuses it too, the extraction fails and says so.
-    g_strTempPath = notAFolder;
+    settings::kTempPath.Write(notAFolder);
     output = notAFolder + "/again.wav";
     TestMessages().Clear();
     EXPECT_LT(Extract(media, output, 0, kSecond), 0);
     EXPECT_EQ(TestMessages().Texts(), std::vector<QString>{"Couldn't open the output file.\r\n"});
-    g_strTempPath.clear();
+    settings::kTempPath.Write(QString());
 }
 
 TEST(AudioExtraction, FailuresLeaveNothingBehindAndClearTheRunFlag)

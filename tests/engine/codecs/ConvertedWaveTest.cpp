@@ -4,6 +4,7 @@
 #include "engine/ShellServices.h"
 #include "engine/WaveBuffer.h"
 #include "engine/codecs/WaveBufferCodecs.h"
+#include "platform/profile/Profile.h"
 #include "tests/engine/codecs/CodecFixtures.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/FormatFixtures.h"
@@ -91,9 +92,11 @@ TEST(ConvertedWave, AReadOnlyFolderSendsTheWaveToTheTempFolder)
     ASSERT_FALSE(source.isEmpty());
     ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(media).constData(), 0555), 0);
-    // In a temp folder open to all, temp files go to the user's own folder inside it.
+    // In a temp folder open to all, temp files go to the user's own folder inside it. The
+    // unprivileged user has settings of their own.
     const int code = RunUnprivileged([&] {
-        g_strTempPath = temp;
+        SetProfileFolder(temp + "/settings-of-the-child");
+        settings::kTempPath.Write(temp);
         QString wave = media + "/song.wav";
         if (Convert(source, wave) != 0) return 1;
         return wave == temp + QStringLiteral("/wavor-%1/song.wav").arg(::geteuid()) ? 0 : 2;

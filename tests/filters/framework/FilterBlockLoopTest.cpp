@@ -195,8 +195,8 @@ class FilterBlockLoopTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        m_saved = {g_bLoopPreview, g_bLeftOnly, g_bRightOnly};
-        g_bLoopPreview = 0;
+        m_saved = {settings::kLoopPreview.Read(), g_bLeftOnly, g_bRightOnly};
+        settings::kLoopPreview.Write(0);
         g_bLeftOnly = g_bRightOnly = false;
         g_bRunActive = 0;
         g_bAbort = 0;
@@ -220,7 +220,7 @@ public:
         transport.Links().SetSoundDevice(nullptr);
         SetShellStatus(nullptr);
         QCoreApplication::processEvents();  // the device's queued stops
-        g_bLoopPreview = m_saved.loop;
+        settings::kLoopPreview.Write(m_saved.loop);
         g_bLeftOnly = m_saved.left;
         g_bRightOnly = m_saved.right;
         g_bRunActive = 0;
@@ -1180,7 +1180,7 @@ TEST_F(FilterBlockLoopTest, LoopPreviewRepeatsTheRangeUntilTheUserStops)
 {
     const std::vector<int32_t> values = Ramp(2 * 3000, 16);
     auto source = Source(WriteWave("in.wav", 2, 16, values));
-    g_bLoopPreview = 1;
+    settings::kLoopPreview.Write(1);
     device.onBlock = [&] {
         if (device.played.size() >= 3 * values.size()) g_bAbort = 1;  // the Stop button
     };

@@ -109,12 +109,12 @@ namespace {
 
 // The program-wide switches a run reads, restored when the run ends.
 struct RunSwitches {
-    int loop = g_bLoopPreview;
+    int loop = settings::kLoopPreview.Read();
     bool left = g_bLeftOnly;
     bool right = g_bRightOnly;
     ~RunSwitches()
     {
-        g_bLoopPreview = loop;
+        settings::kLoopPreview.Write(loop);
         g_bLeftOnly = left;
         g_bRightOnly = right;
         g_bAbort = 0;
@@ -136,7 +136,7 @@ FilterRunResult_ RunOnAudio(COvFilter* filter, IFilterChainRun* chain, const Tes
     QFile::remove(out);  // a run after a run: no overwrite question
     if (options.selective && !WriteTestWav(out, input)) return run;
     RunSwitches saved;
-    g_bLoopPreview = 0;
+    settings::kLoopPreview.Write(0);
     g_bLeftOnly = options.leftOnly;
     g_bRightOnly = options.rightOnly;
     g_bAbort = 0;
