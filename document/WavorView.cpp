@@ -380,7 +380,7 @@ CWavorView::SyncInputs CWavorView::CurrentSyncInputs() const
 {
     const CWavorDoc* document = GetDocument();
     SyncInputs in;
-    in.syncHScroll = g_bSyncHScroll != 0;
+    in.syncHScroll = settings::kSyncHScroll.Read();
     in.syncMode = document && document->IsSyncMode();
     in.hasDest = !DestFileName().isEmpty();
     in.spectrogram = m_bSpectrogram;

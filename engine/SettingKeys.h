@@ -65,7 +65,7 @@ inline Setting<RealKey> kSpectroFMax{{kSectionWavor, "SpectroFMaxFp", "20000.0"}
 // Display.
 inline Setting<IntKey> kDontUsePeakFile{{kSectionWavor, "DontUsePeakFile", 0}};
 inline Setting<IntKey> kDispLimit{{kSectionWavor, "DispLimit", 3, InRange<0, 2147>}};  // millions
-inline constexpr BoolKey kSyncHScroll{kSectionWavor, "SyncHScroll", true};
+inline Setting<BoolKey> kSyncHScroll{{kSectionWavor, "SyncHScroll", true}};
 inline Setting<BoolKey> kCleanDisp{{kSectionWavor, "CleanDisp", true},
                                    {SettingStore::kOnChangeAndAtExit}};
 inline Setting<IntKey> kTimeFormat{{kSectionWavor, "TimeFormat", 0}};
@@ -96,7 +96,7 @@ inline constexpr StringKey kPageTitle{kSectionWavor, "PageTitle", "Orvane Audio 
 // Editing and the general page.
 inline Setting<IntKey> kReactionTime{{kSectionWavor, "ReactionTime", 100, AtLeast<0>}};  // ms
 inline constexpr IntKey kMaxUndoLevs{kSectionWavor, "MaxUndoLevs", 20, UndoLevels};
-inline constexpr IntKey kNudge{kSectionWavor, "Nudge", 100, InRange<1, 65535>};  // bytes
+inline Setting<IntKey> kNudge{{kSectionWavor, "Nudge", 100, InRange<1, 65535>}};  // bytes
 // Filter previews start again at the range start while set.
 inline Setting<BoolKey> kLoopPreview{{kSectionWavor, "LoopPreview", true},
                                      {SettingStore::kOnChangeAndAtExit}};

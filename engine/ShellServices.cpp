@@ -19,7 +19,6 @@
 
 bool g_bLeftOnly = false;
 bool g_bRightOnly = false;
-int g_bSyncHScroll = 1;
 
 QString DefaultTempFolder()
 {

@@ -14,9 +14,6 @@ using COLORREF = std::uint32_t;
 // "Display and Process Left channel only" / "Display and process the right channel only".
 extern bool g_bLeftOnly;
 extern bool g_bRightOnly;
-// Pane scroll synchronisation: the two panes of a wave view scroll together while set (1 at
-// start-up). Start-up loads it from "SyncHScroll"; the display preferences set it.
-extern int g_bSyncHScroll;
 
 // The user's own temp folder: "Orvane Studios/Tarsel75/Temp" in the user's cache folder, on
 // disk (temp waves can be hours of audio) and readable by its owner only.

@@ -138,7 +138,7 @@ DispPrefsValues CDispPrefs::Read(const CWavorApp&)
     DispPrefsValues v;
     v.dontUsePeakFile = kDontUsePeakFile.Read() != 0;
     v.dispLimitMb = kDispLimit.Read();
-    v.syncHScroll = g_bSyncHScroll != 0;
+    v.syncHScroll = kSyncHScroll.Read();
     v.cleanDisp = kCleanDisp.Read();
     v.showSplash = kShowSplash.Read() != 0;
     v.lockMarkers = kLockMarkers.Read();
@@ -179,7 +179,6 @@ void CDispPrefs::Apply(const DispPrefsValues& v, CWavorApp&)
     // The limit is used in samples, as an int: at most 2147 millions.
     kDispLimit.Write(std::min(v.dispLimitMb, INT_MAX / 1'000'000));
     kCleanDisp.Write(v.cleanDisp);
-    g_bSyncHScroll = v.syncHScroll ? 1 : 0;
     kSyncHScroll.Write(v.syncHScroll);
     kShowSplash.Write(v.showSplash);
     kDontUsePeakFile.Write(v.dontUsePeakFile);

@@ -148,7 +148,7 @@ GeneralPrefsValues CPreferences::Read(const CWavorApp& app)
     GeneralPrefsValues v;
     v.tempFolder = kTempPath.Read();
     v.undoLevels = kMaxUndoLevs.ReadOr(kUndoLevelsShown);
-    v.nudge = g_nNudge;
+    v.nudge = kNudge.Read();
     v.loopPreview = kLoopPreview.Read();
     v.reactionTime = kReactionTime.Read();
     v.autoSaveDefault = app.GetAutoSaveDefault() != 0;
@@ -203,7 +203,6 @@ void CPreferences::Apply(const GeneralPrefsValues& v, CWavorApp& app)
     app.SetPresetFolder(v.presetFolder);
     kTrackPlayback.Write(v.trackPlayback);
     kViewPlaylist.Write(v.openTuneLibrary);
-    g_nNudge = v.nudge;
 }
 
 bool CPreferences::OnApply()

@@ -44,7 +44,6 @@ CWavorApp* theApp = nullptr;
 QString g_strClipboardFile;
 const unsigned g_uHeaderReorderMsg =
     RegisterMessageName(QStringLiteral("{8548F4AE-4A04-4c1e-9D0C-51CAEBEEA587}"));
-int g_nNudge = 100;
 
 namespace {
 

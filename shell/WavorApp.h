@@ -197,6 +197,3 @@ extern CWavorApp* theApp;
 extern QString g_strClipboardFile;
 // Window message number registered for the extended list header's reorder notice.
 extern const unsigned g_uHeaderReorderMsg;
-// Nudge step (Wavor / "Nudge", default 100), held outside the settings object. The pane scroll
-// synchronisation flag g_bSyncHScroll lives with the engine's shell services.
-extern int g_nNudge;

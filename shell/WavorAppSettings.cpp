@@ -9,8 +9,6 @@ using namespace settings;
 void CWavorApp::LoadSettings()
 {
     JudgeTempFolder();
-    g_bSyncHScroll = kSyncHScroll.Read() ? 1 : 0;
-    g_nNudge = kNudge.Read();
 }
 
 void CWavorApp::SaveDeviceSettings()

@@ -149,8 +149,7 @@ TEST(WavorView, SyncRulesByDirectionAndKind)
 TEST(WavorView, TheDestinationFollowsTheSourceScaledByTheChannelRatio)
 {
     DocumentTestProgram program;
-    g_bSyncHScroll = 1;
-    const auto restoreSync = qScopeGuard([] { g_bSyncHScroll = 1; });
+    settings::kSyncHScroll.Write(true);
     CWavorView* view = OpenWithMonoDestination(program, 16000);
     ASSERT_NE(view, nullptr);
     CWaveDisp& src = view->SourcePane();
@@ -169,7 +168,7 @@ TEST(WavorView, TheDestinationFollowsTheSourceScaledByTheChannelRatio)
     EXPECT_EQ(src.GetVisibleStart(), 32000u);
     EXPECT_EQ(dst.GetVisibleStart(), 16000u) << "scrolling the source moves the destination";
 
-    g_bSyncHScroll = 0;
+    settings::kSyncHScroll.Write(false);
     view->SourceWidgets().ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
     EXPECT_EQ(src.GetVisibleStart(), 0u);
     EXPECT_EQ(dst.GetVisibleStart(), 16000u) << "SyncHScroll off: the destination stays";

@@ -94,12 +94,7 @@ bool ChooseTestColour(COLORREF& colour, QWidget*)
 }
 
 struct GlobalsGuard {
-    int sync = g_bSyncHScroll;
-    ~GlobalsGuard()
-    {
-        g_bSyncHScroll = sync;
-        CDispPrefs::s_chooseColour = saved;
-    }
+    ~GlobalsGuard() { CDispPrefs::s_chooseColour = saved; }
     bool (*saved)(COLORREF&, QWidget*) = CDispPrefs::s_chooseColour;
 };
 
@@ -149,7 +144,7 @@ TEST(DispPrefs, EachControlStoresItsSettingAndOpensAgainOnIt)
         EXPECT_EQ(settings::kDispLimit.Read(), 250);  // millions of samples
         EXPECT_EQ(settings::kDispFontSize.Read(), 85);
         EXPECT_EQ(settings::kBkColor.Read(), 0x102030u);
-        EXPECT_EQ(g_bSyncHScroll, 0);
+        EXPECT_FALSE(settings::kSyncHScroll.Read());
     }
     CWavorApp again;
     again.m_Globals.Load();  // what start-up loads

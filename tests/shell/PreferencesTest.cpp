@@ -105,7 +105,6 @@ TEST(GeneralPrefs, ARefusedPageWritesNothingAndStaysOpen)
 TEST(GeneralPrefs, OkWritesAndAppliesTheValues)
 {
     CWavorApp app;
-    const int savedNudge = g_nNudge;
     GeneralPrefsValues v = ValidGeneral();
     v.fastEdit = true;
     v.vuScale = 1;
@@ -117,14 +116,13 @@ TEST(GeneralPrefs, OkWritesAndAppliesTheValues)
     EXPECT_EQ(GetProfileInt(kSectionWavor, "Nudge", 0), 300);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "SingleFileMode", 0), 1);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "VuScale", 0), 1);
-    EXPECT_EQ(g_nNudge, 300);
+    EXPECT_EQ(settings::kNudge.Read(), 300);
     EXPECT_TRUE(app.IsSingleFileMode());
     EXPECT_EQ(settings::kVuScale.Read(), 1);
     EXPECT_EQ(app.GetPresetFolder(), TestFolder() + "/presets");
     EXPECT_TRUE(settings::kOpenLastEdited.Read());
     EXPECT_EQ(GetProfileString(kSectionWavor, "OpenLastEdited", "unset"), "unset")
         << "written only when the program ends";
-    g_nNudge = savedNudge;
 }
 
 namespace {

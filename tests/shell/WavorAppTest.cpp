@@ -879,8 +879,8 @@ GapSec=150
     EXPECT_EQ(settings::kDispFontSize.Read(), 20);
     EXPECT_EQ(settings::kDispLimit.Read(), 2);  // millions of samples
     EXPECT_EQ(settings::kLoopPreview.Read(), 0);
-    EXPECT_EQ(g_bSyncHScroll, 0);
-    EXPECT_EQ(g_nNudge, 250);
+    EXPECT_FALSE(settings::kSyncHScroll.Read());
+    EXPECT_EQ(settings::kNudge.Read(), 250);
     EXPECT_TRUE(settings::kSingleFileMode.Read());
     EXPECT_TRUE(app.IsSingleFileMode());  // the cut list mode
     EXPECT_EQ(settings::kWarningFlags.Read(), 2u);
@@ -906,8 +906,6 @@ GapSec=150
     EXPECT_EQ(GetProfileInt(kSectionCDBurn, "GapSec", 0), 150);
     EXPECT_EQ(GetProfileInt(kSectionWavor, "OpenLastEdited", 0), 1);
     settings::kLoopPreview.Write(1);
-    g_bSyncHScroll = 1;
-    g_nNudge = 100;
 }
 
 TEST(WavorApp, WithNothingStoredTheDefaultsHold)
@@ -919,7 +917,7 @@ TEST(WavorApp, WithNothingStoredTheDefaultsHold)
     EXPECT_EQ(settings::kDispFontSize.Read(), 90);
     EXPECT_EQ(settings::kDispLimit.Read(), 3);  // millions of samples
     EXPECT_EQ(settings::kLoopPreview.Read(), 1);
-    EXPECT_EQ(g_bSyncHScroll, 1);
+    EXPECT_TRUE(settings::kSyncHScroll.Read());
     EXPECT_EQ(settings::kWarningFlags.Read(), 0xFFFFFFFFu);
     EXPECT_EQ(settings::kWfmColor.Read(), COLORREF(0x800000));
     EXPECT_EQ(settings::kDriverTechnology.Read(), 1);
