@@ -87,7 +87,7 @@ TEST(HundredthsKey, AValueIsHeldAsWrittenAndStoredInHundredths)
     LoadAllSettings();
     EXPECT_DOUBLE_EQ(g_gap.Read(), 1.23);
     WriteProfileString("FormsTest", "Gap", "2001");  // outside the rule: the default
-    LoadAllSettings();                                 // at the next start
+    LoadAllSettings();                               // at the next start
     EXPECT_DOUBLE_EQ(g_gap.Read(), 2.0);
 }
 
